@@ -152,7 +152,9 @@ namespace TavroEngine
             GUILayoutItemGroup t = current.topGroup;
             if (t == null)
                 return 0;
-            if (t.windowId == -1)
+            // Only a layout window's root takes its size from the window; the
+            // root of a plain window is laid out like a behaviour's.
+            if (!t.isWindowRoot)
             {
                 t.ComputeWidth();
                 t.PlaceHorizontally(0, width);

@@ -194,6 +194,87 @@ namespace GUITests
             Assert.AreEqual(50f, aspect.minHeight);
         }
 
+        static GUIStyle Segment(string name, float width, float height, int left, int right)
+        {
+            GUIStyle s = Margins(left, right, 0, 0);
+            s.name = name;
+            s.fixedWidth = width;
+            s.fixedHeight = height;
+            return s;
+        }
+
+        [Test]
+        public void ToolbarsMeasureTheirSegmentsWithTheSegmentStyles()
+        {
+            GUIStyle plain = Segment("seg", 40, 9, 64, 128);
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            skin.additionalStyles = new[] { Segment("seg" + GUI.kFirstSegmentSuffix, 10, 5, 1, 2),
+                                            Segment("seg" + GUI.kMiddleSegmentSuffix, 20, 6, 4, 8),
+                                            Segment("seg" + GUI.kLastSegmentSuffix, 30, 7, 16, 32) };
+            // buttons -> the widest button times the count plus the margins
+            // between the segments' styles, and the tallest button.
+            var cases = new[]
+            {
+                new { count = 1, width = 40f + 64 + 128, height = 9f },
+                // first, middle, last: 1 + max(2, 4) + max(8, 16) + 32
+                new { count = 3, width = 30f * 3 + 53, height = 7f },
+                // first, first, middle, last
+                new { count = 4, width = 30f * 4 + 57, height = 7f },
+                // first, first, first, middle, last
+                new { count = 5, width = 30f * 5 + 61, height = 7f },
+            };
+            try
+            {
+                GUI.DoSetSkin(skin);
+                foreach (var c in cases)
+                {
+                    float height;
+                    float width = GUILayoutControls.ToolbarSize(GUIContent.TempContentArray(new string[c.count]),
+                                                                plain, out height);
+                    Assert.AreEqual(c.width, width, c.count + " buttons");
+                    Assert.AreEqual(c.height, height, c.count + " buttons");
+                }
+            }
+            finally
+            {
+                GUI.DoSetSkin(null);
+                Object.DestroyImmediate(skin);
+            }
+        }
+
+        [Test]
+        public void LayoutForWidthPlacesEveryRootButALayoutWindowsAtTheWidth()
+        {
+            // root's window ID, window-root mark -> root width, result.
+            var cases = new[]
+            {
+                new { windowId = -1, windowRoot = false, width = 200f, result = 30f },
+                new { windowId = 5, windowRoot = false, width = 200f, result = 30f },
+                // Laid out from its (unknown, so empty) window's rectangle.
+                new { windowId = 5, windowRoot = true, width = 60f, result = 0f },
+            };
+            GUILayoutOwnerState saved = new GUILayoutOwnerState(GUILayoutUtility.current);
+            try
+            {
+                foreach (var c in cases)
+                {
+                    GUILayoutItemGroup root = new GUILayoutItemGroup();
+                    root.Add(Item(60, 300, 30, 30));
+                    root.windowId = c.windowId;
+                    root.isWindowRoot = c.windowRoot;
+                    GUILayoutUtility.current.topGroup = root;
+                    GUILayoutUtility.current.freeGroups = new GUILayoutItemGroup();
+                    string name = "window " + c.windowId + (c.windowRoot ? " root" : "");
+                    Assert.AreEqual(c.result, GUILayoutUtility.LayoutForWidth(200), name);
+                    Assert.AreEqual(c.width, root.rect.width, name);
+                }
+            }
+            finally
+            {
+                GUILayoutUtility.current.TakeFrom(saved);
+            }
+        }
+
         [Test]
         public void BringIntoViewScrollsByTheOverhangs()
         {
@@ -221,6 +302,10 @@ namespace GUITests
         public float sliderValue = 5;
         public Vector2 scroll;
         public Rect window = new Rect(100, 100, 200, 150);
+        public string text = "";
+        public GUIStyle style;
+        public GUISkin skin;
+        public bool withStyle;
 
         static string R(Rect r)
         {
@@ -268,6 +353,34 @@ namespace GUITests
                 if (Event.current.type != EventType.Layout)
                     GUILayoutControls.LayoutBox("", plain, GUILayoutControls.FixedWidth(50));
                 break;
+            case "password":
+                GUI.skin = skin;
+                GUILayoutControls.LayoutPasswordField("pw", '*', style);
+                if (Event.current.type == EventType.Repaint)
+                    Results.Add("height=" + GUILayoutUtility.LastReservedRect().height);
+                break;
+            case "typing":
+                text = GUILayoutControls.LayoutTextField(text, style);
+                if (Event.current.type == EventType.Repaint)
+                    Results.Add(text + "=" + GUILayoutUtility.LastReservedRect().width);
+                break;
+            case "ten letters":
+                text = withStyle ? GUILayoutControls.LayoutTextField(text, 10, style)
+                                 : GUILayoutControls.LayoutTextField(text, 10);
+                if (Event.current.type == EventType.Repaint)
+                    Results.Add(text.Replace("\n", "/"));
+                break;
+            case "used area":
+            {
+                GUILayoutControls.OpenFixedArea(new Rect(10, 10, 50, 50));
+                if (Event.current.type == EventType.MouseDown)
+                    Event.current.Use();
+                EventType type = Event.current.type;
+                GUILayoutControls.CloseFixedArea();
+                if (type == EventType.Used || type == EventType.Repaint)
+                    Results.Add(type + "=" + GUILayoutUtility.current.openGroups.Count);
+                break;
+            }
             case "window":
                 window = GUILayoutControls.LayoutWindow(3, window, WindowContents, "w", plain);
                 if (Event.current.type == EventType.Repaint)
@@ -357,6 +470,95 @@ namespace GUITests
             Assert.AreEqual("first=0,0,50,20", text, "the control the layout event saw is still placed");
             Assert.IsTrue(m_Log.Exists(l => l.Contains("ArgumentException") && l.Contains("differ")),
                           string.Join("|", m_Log.ToArray()));
+        }
+
+        [Test]
+        public void APasswordFieldIsMeasuredWithTheSkinsTextField()
+        {
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            GUIStyle field = new GUIStyle();
+            field.fixedHeight = 17;
+            skin.textField = field;
+            GUIStyle large = new GUIStyle();
+            large.fixedHeight = 50;
+            GUILayoutScript s = Add("password");
+            s.skin = skin;
+            s.style = large;
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual("height=17", Take(), "not the given style's 50");
+            Object.DestroyImmediate(s.gameObject);
+            Object.DestroyImmediate(skin);
+        }
+
+        [Test]
+        public void AFocusedTextFieldIsMeasuredWithTheCompositionButReturnsWithout()
+        {
+            GUIStyle plain = new GUIStyle();
+            plain.stretchWidth = false;
+            GUIUtility.keyboardControl = 0;
+            GUILayoutScript s = Add("typing");
+            s.text = "ab";
+            s.style = plain;
+            BehaviourHost.RepaintGUI();
+            string unfocused = Take();
+            Assert.IsTrue(unfocused.StartsWith("ab="), unfocused);
+            // composition while unfocused, then while focused, then none.
+            CoreApiHost.SetCompositionString("cdef");
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual(unfocused, Take(), "only the focused field measures the composition");
+            CoreApiHost.SetCompositionString("");
+            // Touched and its keyboard closed: the field keeps the focus.
+            BehaviourHost.QueueGUIEvent((int)EventType.MouseDown, 2, 2, 0, 0);
+            BehaviourHost.ProcessGUIEvents();
+            CoreApiHost.PressKey(0);
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual(unfocused, Take());
+            CoreApiHost.SetCompositionString("cdef");
+            BehaviourHost.RepaintGUI();
+            string composing = Take();
+            Assert.IsTrue(composing.StartsWith("ab="), composing);
+            Assert.IsTrue(float.Parse(composing.Substring(3)) > float.Parse(unfocused.Substring(3)),
+                          unfocused + " then " + composing);
+            CoreApiHost.SetCompositionString("");
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual(unfocused, Take());
+        }
+
+        [Test]
+        public void OnlyTheTextFieldFormWithLengthAndStyleIsMultiLine()
+        {
+            // the (text, 10, style) form or (text, 10) -> the field after Return, after "x".
+            var cases = new[] { new { withStyle = true, seen = "ab/ ab/x" }, new { withStyle = false, seen = "ab ab" } };
+            foreach (var c in cases)
+            {
+                GUILayoutScript s = Add("ten letters");
+                s.text = "ab";
+                s.withStyle = c.withStyle;
+                s.style = new GUIStyle();
+                BehaviourHost.RepaintGUI();
+                BehaviourHost.QueueGUIEvent((int)EventType.MouseDown, 2, 2, 0, 0);
+                BehaviourHost.ProcessGUIEvents();
+                GUILayoutScript.Results.Clear();
+                CoreApiHost.PressKey(0);
+                BehaviourHost.RepaintGUI();
+                CoreApiHost.TypeText("x");
+                BehaviourHost.RepaintGUI();
+                Assert.AreEqual(c.seen, Take(), c.withStyle ? "with a style" : "without a style");
+                CoreApiHost.PressKey(1);
+                BehaviourHost.RepaintGUI();
+                Object.DestroyImmediate(s.gameObject);
+                m_Objects.Clear();
+            }
+        }
+
+        [Test]
+        public void ClosingAnAreaInAUsedEventLeavesItOpen()
+        {
+            Add("used area");
+            BehaviourHost.QueueGUIEvent((int)EventType.MouseDown, 20, 20, 0, 0);
+            BehaviourHost.ProcessGUIEvents();
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual("Used=2 Repaint=1", Take());
         }
 
         [Test]
@@ -465,6 +667,48 @@ namespace GUITests
                     Application.ReplyToUserAuthorizationRequest(false);
                 BehaviourHost.RepaintGUI();
                 RenderingHost.SetWindowSize(width, height);
+            }
+        }
+
+        [Test]
+        public void WhileARequestIsPendingNoOtherBehaviourGetsInputOrRepaints()
+        {
+            int width = Screen.width, height = Screen.height;
+            RenderingHost.SetWindowSize(1024, 768);
+            GameObject other = new GameObject("others");
+            GUILayoutScript script = other.AddComponent<GUILayoutScript>();
+            script.layout = "column";
+            script.buttonCount = 1;
+            GUIJournal plain = other.AddComponent<GUIJournal>();
+            plain.useGUILayout = false;
+            plain.label = "plain";
+            AsyncOperation request = Application.RequestUserAuthorization((UserAuthorization)16);
+            try
+            {
+                // A press away from the dialog's buttons, then a repaint; again after the answer.
+                foreach (bool pending in new[] { true, false })
+                {
+                    GUILayoutScript.Results.Clear();
+                    GUIJournal.Events.Clear();
+                    BehaviourHost.QueueGUIEvent((int)EventType.MouseDown, 1, 1, 0, 0);
+                    BehaviourHost.ProcessGUIEvents();
+                    BehaviourHost.RepaintGUI();
+                    Assert.AreEqual(pending, !request.isDone);
+                    Assert.AreEqual(pending ? "" : "b0=0,0,50,20", string.Join(" ", GUILayoutScript.Results.ToArray()),
+                                    "a layout behaviour, pending " + pending);
+                    Assert.AreEqual(pending ? "" : "plain:MouseDown plain:Repaint",
+                                    string.Join(" ", GUIJournal.Events.ToArray()),
+                                    "one without layout, pending " + pending);
+                    Application.ReplyToUserAuthorizationRequest(false);
+                }
+            }
+            finally
+            {
+                if (!request.isDone)
+                    Application.ReplyToUserAuthorizationRequest(false);
+                BehaviourHost.RepaintGUI();
+                RenderingHost.SetWindowSize(width, height);
+                Object.DestroyImmediate(other);
             }
         }
 
