@@ -14,6 +14,7 @@ namespace GUITests
         public Rect rect = new Rect(10, 10, 100, 40);
         public GUISkin skinToSet;
         public string tooltipSeen;
+        public bool toggled;
 
         void OnGUI()
         {
@@ -37,6 +38,19 @@ namespace GUITests
                 GUI.Label(rect, new GUIContent("label", "the tip"));
                 if (type == EventType.Repaint)
                     tooltipSeen = GUI.tooltip;
+                break;
+            case "grouped label":
+                // The label's right half lies outside its group.
+                GUI.BeginGroup(new Rect(0, 0, 50, 50));
+                GUI.Label(new Rect(40, 0, 40, 20), new GUIContent("label", "the tip"));
+                GUI.EndGroup();
+                if (type == EventType.Repaint)
+                    tooltipSeen = GUI.tooltip;
+                break;
+            case "toggle":
+                toggled = GUI.Toggle(rect, toggled, "toggle");
+                if (type == EventType.MouseUp)
+                    Results.Add(toggled + (GUI.changed ? "!" : ""));
                 break;
             case "skin":
                 Results.Add(GUI.skin == skinToSet ? "set" : "builtin");
@@ -164,6 +178,64 @@ namespace GUITests
             BehaviourHost.ProcessGUIEvents();
             BehaviourHost.RepaintGUI();
             Assert.AreEqual("the tip", label.tooltipSeen);
+        }
+
+        [Test]
+        public void OnlyALabelHoveredWhereItCanBeSeenSetsTheTooltip()
+        {
+            // control, mouse -> the tooltip seen in the repaint.
+            var cases = new[]
+            {
+                new { control = "label", x = 300f, y = 300f, tip = "" },
+                new { control = "grouped label", x = 45f, y = 10f, tip = "the tip" },
+                new { control = "grouped label", x = 70f, y = 10f, tip = "" },
+            };
+            foreach (var c in cases)
+            {
+                GUIControlScript label = Add(c.control);
+                Mouse(EventType.MouseDown, c.x, c.y);
+                BehaviourHost.RepaintGUI();
+                Assert.AreEqual(c.tip, label.tooltipSeen, c.control + " at " + c.x + "," + c.y);
+                Object.DestroyImmediate(label.gameObject);
+                m_Objects.Clear();
+            }
+        }
+
+        [Test]
+        public void AnEmptyTooltipReadsAsNone()
+        {
+            var flags = System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Static;
+            var set = typeof(GUI).GetMethod("Internal_SetTooltip", flags);
+            var get = typeof(GUI).GetMethod("Internal_GetTooltip", flags);
+            foreach (string tip in new[] { "east", "", "south" })
+            {
+                set.Invoke(null, new object[] { tip });
+                Assert.AreEqual(tip == "" ? null : tip, get.Invoke(null, null), "'" + tip + "'");
+                Assert.AreEqual(tip, GUI.tooltip, "'" + tip + "'");
+            }
+            GUI.tooltip = "";
+        }
+
+        [Test]
+        public void AToggleFlipsOnEveryClickInsideIt()
+        {
+            Add("toggle");
+            // press, release -> the toggle's value after the release, "!" when changed.
+            var clicks = new[]
+            {
+                new { down = 20f, up = 30f, result = "True!" },
+                new { down = 20f, up = 30f, result = "False!" },
+                new { down = 300f, up = 20f, result = "False" },
+                new { down = 20f, up = 300f, result = "False" },
+            };
+            foreach (var c in clicks)
+            {
+                Mouse(EventType.MouseDown, c.down, 20);
+                Mouse(EventType.MouseUp, c.up, 20);
+                BehaviourHost.RepaintGUI();
+                Assert.AreEqual(c.result, Take(), c.down + " to " + c.up);
+                Assert.AreEqual(0, GUIUtility.hotControl);
+            }
         }
 
         [Test]
@@ -322,6 +394,24 @@ namespace GUITests
             GUIContent nullText = new GUIContent((string)null);
             Assert.IsNull(nullText.text);
             Assert.AreEqual("", nullText.tooltip);
+        }
+
+        [Test]
+        public void TempContentsAreSharedAndEmptyTextsHashToZero()
+        {
+            GUIContent a = GUIContent.TempContent("a");
+            GUIContent b = GUIContent.TempContent("b");
+            Assert.IsTrue(ReferenceEquals(a, b), "one shared content");
+            Assert.AreEqual("b", a.text);
+            // text -> contentHash.
+            var cases = new[]
+            {
+                new { text = (string)null, hash = 0 },
+                new { text = "", hash = 0 },
+                new { text = "Deal", hash = unchecked("Deal".GetHashCode() * 37) },
+            };
+            foreach (var c in cases)
+                Assert.AreEqual(c.hash, new GUIContent(c.text).contentHash, c.text ?? "null");
         }
 
         [Test]
