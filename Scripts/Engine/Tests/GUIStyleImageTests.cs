@@ -45,6 +45,42 @@ namespace GUITests
         }
     }
 
+    /// A toolbar of `count` empty buttons across (0, 0, 60, 20), none of
+    /// them selected, drawn with `style` in `skin`.
+    public class ToolbarDrawer : MonoBehaviour
+    {
+        public GUISkin skin;
+        public GUIStyle style;
+        public int count;
+
+        void OnGUI()
+        {
+            GUI.skin = skin;
+            GUI.Toolbar(new Rect(0, 0, 60, 20), -1, new string[count], style);
+        }
+    }
+
+    /// A layout row or column around a 30 x 30 space whose content is an
+    /// image, with the empty style.
+    public class LayoutGroupDrawer : MonoBehaviour
+    {
+        public bool row;
+        public Texture image;
+
+        void OnGUI()
+        {
+            if (row)
+                GUILayoutControls.OpenRow(new GUIContent(image), GUIStyle.none);
+            else
+                GUILayoutControls.OpenColumn(new GUIContent(image), GUIStyle.none);
+            GUILayoutUtility.ReserveSizedRect(30, 30);
+            if (row)
+                GUILayoutControls.CloseRow();
+            else
+                GUILayoutControls.CloseColumn();
+        }
+    }
+
     /// Styles drawn for real on the headless ES 2.0 device: the clip
     /// shaders, the built-in font and the GUI's pixel matrix read back as
     /// pixels.
@@ -81,6 +117,86 @@ namespace GUITests
             StyleDrawer drawer = go.AddComponent<StyleDrawer>();
             drawer.style = style;
             return drawer;
+        }
+
+        Texture2D Solid(Color colour)
+        {
+            var texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            var pixels = new Color[16];
+            for (int i = 0; i < pixels.Length; i++)
+                pixels[i] = colour;
+            texture.SetPixels(pixels);
+            texture.Apply();
+            m_Objects.Add(texture);
+            return texture;
+        }
+
+        GUIStyle Filled(string name, Color colour)
+        {
+            var style = new GUIStyle();
+            style.name = name;
+            style.normal.background = style.hover.background = Solid(colour);
+            return style;
+        }
+
+        [Test]
+        public void ToolbarButtonsAreDrawnWithTheirSegmentStyles()
+        {
+            GUIStyle plain = Filled("seg", Color.white);
+            GUIStyle first = Filled("seg" + GUI.kFirstSegmentSuffix, Color.red);
+            GUIStyle middle = Filled("seg" + GUI.kMiddleSegmentSuffix, Color.green);
+            GUIStyle last = Filled("seg" + GUI.kLastSegmentSuffix, new Color(1, 1, 0, 1));
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            m_Objects.Add(skin);
+            skin.additionalStyles = new[] { first, middle, last };
+            var go = new GameObject("toolbar");
+            m_Objects.Add(go);
+            ToolbarDrawer drawer = go.AddComponent<ToolbarDrawer>();
+            drawer.skin = skin;
+            drawer.style = plain;
+            // button count -> the style each button is drawn with, read at its centre.
+            var cases = new[]
+            {
+                new { count = 1, styles = "plain" },
+                new { count = 2, styles = "first last" },
+                new { count = 3, styles = "first middle last" },
+                new { count = 4, styles = "first middle middle last" },
+            };
+            foreach (var c in cases)
+            {
+                drawer.count = c.count;
+                RenderingHost.Clear(new Color(0, 0, 1, 1));
+                BehaviourHost.RepaintGUI();
+                var seen = new List<string>();
+                for (int i = 0; i < c.count; i++)
+                {
+                    int p = At((int)(60.0f / c.count * (i + 0.5f)), 10);
+                    bool r = Red(p) > 200, g = Green(p) > 200, b = Blue(p) > 200;
+                    seen.Add(r && g && b ? "plain" : r && g ? "last" : r ? "first" : g ? "middle" : p.ToString("x8"));
+                }
+                Assert.AreEqual(c.styles, string.Join(" ", seen.ToArray()), c.count + " buttons");
+            }
+        }
+
+        [Test]
+        public void AnEmptyStyleRowDrawsItsContentAndAColumnDoesNot()
+        {
+            Texture2D red = Solid(Color.red);
+            foreach (bool row in new[] { true, false })
+            {
+                var go = new GameObject(row ? "row" : "column");
+                m_Objects.Add(go);
+                LayoutGroupDrawer drawer = go.AddComponent<LayoutGroupDrawer>();
+                drawer.row = row;
+                drawer.image = red;
+                RenderingHost.Clear(new Color(0, 0, 1, 1));
+                BehaviourHost.RepaintGUI();
+                var dbg = new List<string>();
+                for (int y = 0; y < kSize; y++) for (int x = 0; x < kSize; x++) if (!IsClear(At(x, y))) dbg.Add(x + "," + y + "=" + At(x, y).ToString("x8"));
+                Assert.AreEqual(row, IsInk(At(1, 1)), (row ? "row" : "column") + ": " + At(1, 1).ToString("x8") + " " + string.Join(" ", dbg.GetRange(0, System.Math.Min(20, dbg.Count)).ToArray()) + " n=" + dbg.Count);
+                Assert.IsTrue(IsClear(At(20, 20)), "nothing but the image");
+                Object.DestroyImmediate(go);
+            }
         }
 
         static int Red(int rgba) { return rgba & 0xff; }

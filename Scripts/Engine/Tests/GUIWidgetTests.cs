@@ -16,8 +16,17 @@ namespace GUITests
         public int selected = 0;
         public int columns = 2;
         public string text = "";
+        public string text2 = "";
         public Vector2 scroll;
         public Rect viewRect = new Rect(0, 0, 100, 100);
+        // The test host's events carry no wheel delta: a wheel event gets this one.
+        public Vector2 wheel;
+        public Rect scrollTo;
+        public bool alwaysVertical;
+        public GUIStyle horizontalBar;
+        public GUIStyle verticalBar;
+        public GUIStyle groupStyle = GUIStyle.none;
+        public GUIContent groupContent = GUIContent.emptyContent;
         public bool declareSecond = true;
         public GUIStyle track;
         public GUIStyle thumb;
@@ -62,6 +71,12 @@ namespace GUITests
                 if (type == EventType.Repaint)
                     Results.Add(text + (GUI.changed ? "!" : ""));
                 break;
+            case "fields":
+                text = GUI.TextField(new Rect(0, 0, 100, 20), text);
+                text2 = GUI.TextField(new Rect(0, 30, 100, 20), text2);
+                if (type == EventType.Repaint)
+                    Results.Add(text + "|" + text2);
+                break;
             case "password":
                 text = GUI.PasswordField(new Rect(0, 0, 100, 20), text, '*');
                 if (type == EventType.Repaint)
@@ -70,9 +85,41 @@ namespace GUITests
             case "scroll":
                 scroll = GUI.BeginScrollView(new Rect(0, 0, 100, 100), scroll, viewRect, GUIStyle.none,
                                              GUIStyle.none);
+                if (type == EventType.Repaint && scrollTo.width > 0)
+                {
+                    GUI.ScrollTo(scrollTo);
+                    scrollTo = new Rect();
+                }
+                if (type == EventType.ScrollWheel)
+                    Event.current.delta = wheel;
                 GUI.EndScrollView();
                 if (type == EventType.Repaint)
                     Results.Add(scroll.x + "," + scroll.y);
+                if (type == EventType.ScrollWheel)
+                    Results.Add("wheel " + Event.current.type);
+                break;
+            case "scrollbars":
+            {
+                scroll = GUI.BeginScrollView(new Rect(0, 0, 100, 100), scroll, viewRect, false, alwaysVertical,
+                                             horizontalBar, verticalBar);
+                Rect clip = GUIClip.visibleRect;
+                Rect visible = ((ScrollViewState)GUI.s_ScrollViewStates.Peek()).visibleRect;
+                GUI.EndScrollView();
+                if (type == EventType.Repaint)
+                    Results.Add(scroll.x + "," + scroll.y + " clip " + R(clip) + " visible " + R(visible));
+                break;
+            }
+            case "scroll ids":
+                GUI.BeginScrollView(new Rect(0, 0, 100, 100), Vector2.zero, viewRect, horizontalBar, verticalBar);
+                GUI.EndScrollView();
+                if (type == EventType.Layout || type == EventType.Repaint || type == EventType.MouseDown)
+                    Results.Add(type + "=" + GUIUtility.GetControlID(FocusType.Passive));
+                break;
+            case "group":
+                GUI.BeginGroup(new Rect(20, 30, 50, 40), groupContent, groupStyle);
+                if (type == EventType.MouseDown)
+                    Results.Add(GUIClip.Unclip(Vector2.zero) + " " + R(GUIClip.visibleRect));
+                GUI.EndGroup();
                 break;
             case "windows":
                 GUI.Window(1, new Rect(0, 0, 100, 100), Contents, "one", GUIStyle.none);
@@ -94,6 +141,11 @@ namespace GUITests
                 GUI.DragWindow();
                 break;
             }
+        }
+
+        static string R(Rect r)
+        {
+            return r.x + "," + r.y + "," + r.width + "," + r.height;
         }
 
         void Contents(int id)
@@ -348,6 +400,123 @@ namespace GUITests
         }
 
         [Test]
+        public void ScrollBarsShowForWhatDoesNotFitAndNarrowTheClipMoreThanTheVisibleRect()
+        {
+            // Bars 15 thick with a margin of 2 towards the view, around a 100 x 100 position.
+            GUIStyle h = new GUIStyle(), v = new GUIStyle();
+            h.name = "horizontalscrollbar";
+            h.fixedHeight = 15;
+            h.margin = new RectOffset(0, 0, 2, 0);
+            v.name = "verticalscrollbar";
+            v.fixedWidth = 15;
+            v.margin = new RectOffset(2, 0, 0, 0);
+            // view size, always-vertical, bars, scroll asked -> scroll returned, the clip's visible
+            // rectangle (scroll offset and size), the state's visible rectangle.
+            var cases = new[]
+            {
+                new { w = 80f, hgt = 80f, always = false, none = false, ask = new Vector2(5, 5), result = "0,0 clip 0,0,100,100 visible 0,0,100,100" },
+                new { w = 80f, hgt = 100f, always = true, none = false, ask = new Vector2(5, 5), result = "0,0 clip 0,0,83,100 visible 0,0,87,100" },
+                new { w = 80f, hgt = 150f, always = false, none = false, ask = new Vector2(5, 60), result = "0,50 clip 0,50,83,100 visible 0,0,87,100" },
+                // The vertical bar narrows the clip below the view's width: the horizontal one shows too.
+                new { w = 90f, hgt = 150f, always = false, none = false, ask = new Vector2(20, 80), result = "7,67 clip 7,67,83,83 visible 0,0,87,87" },
+                // Without bar styles the position is only clamped; the offset rounds halves to even.
+                new { w = 300f, hgt = 300f, always = false, none = true, ask = new Vector2(10.5f, 11.5f), result = "10.5,11.5 clip 10,12,100,100 visible 0,0,100,100" },
+            };
+            foreach (var c in cases)
+            {
+                GUIWidgetScript s = Add("scrollbars");
+                s.viewRect = new Rect(0, 0, c.w, c.hgt);
+                s.scroll = c.ask;
+                s.alwaysVertical = c.always;
+                s.horizontalBar = c.none ? GUIStyle.none : h;
+                s.verticalBar = c.none ? GUIStyle.none : v;
+                BehaviourHost.RepaintGUI();
+                Assert.AreEqual(c.result, Take(), c.w + " x " + c.hgt + (c.always ? " always vertical" : ""));
+                Object.DestroyImmediate(s.gameObject);
+                m_Objects.Clear();
+            }
+            Assert.AreEqual("", string.Join("|", m_Log.ToArray()), "the bars find their parts in the skin");
+        }
+
+        [Test]
+        public void TheWheelAndScrollToMoveTheViewAtItsNextBegin()
+        {
+            GUIWidgetScript s = Add("scroll");
+            s.viewRect = new Rect(0, 0, 300, 250);
+            // wheel delta, mouse -> what the wheel event and the next repaint record.
+            var steps = new[]
+            {
+                new { delta = new Vector2(1, 2), x = 50f, seen = "wheel Used 20,40" },
+                new { delta = new Vector2(0, 10), x = 50f, seen = "wheel Used 20,150" },
+                new { delta = new Vector2(-5, 0), x = 50f, seen = "wheel Used 0,150" },
+                new { delta = new Vector2(1, -1), x = 150f, seen = "wheel ScrollWheel 0,150" },
+            };
+            foreach (var step in steps)
+            {
+                s.wheel = step.delta;
+                Mouse(EventType.ScrollWheel, step.x, 50);
+                BehaviourHost.RepaintGUI();
+                Assert.AreEqual(step.seen, Take(), "wheel " + step.delta + " at " + step.x);
+            }
+            s.scroll = Vector2.zero;
+            BehaviourHost.RepaintGUI();
+            Take();
+            s.scrollTo = new Rect(150, 20, 30, 30);
+            BehaviourHost.RepaintGUI();
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual("0,0 80,0", Take(), "scrolled just far enough at the next begin");
+            Assert.Throws<NullReferenceException>(() => GUI.ScrollTo(new Rect(0, 0, 1, 1)));
+        }
+
+        [Test]
+        public void AScrollViewTakesAsManyControlIdsInTheLayoutEventAsInOthers()
+        {
+            GUIStyle h = new GUIStyle(), v = new GUIStyle();
+            h.name = "horizontalscrollbar";
+            h.fixedHeight = 15;
+            v.name = "verticalscrollbar";
+            v.fixedWidth = 15;
+            foreach (var bars in new[] { new[] { h, v }, new[] { GUIStyle.none, GUIStyle.none } })
+            {
+                GUIWidgetScript s = Add("scroll ids");
+                s.viewRect = new Rect(0, 0, 300, 300);
+                s.horizontalBar = bars[0];
+                s.verticalBar = bars[1];
+                Mouse(EventType.MouseDown, 200, 200);
+                string[] seen = Take().Split(' ');
+                Assert.AreEqual(2, seen.Length);
+                Assert.AreEqual(seen[0].Replace("Layout", "MouseDown"), seen[1], bars[0].name);
+                Object.DestroyImmediate(s.gameObject);
+                m_Objects.Clear();
+            }
+        }
+
+        [Test]
+        public void AGroupMovesTheOriginAndOnlyADrawnOneUsesTheMouse()
+        {
+            // the group's content and style -> the mouse counts as used over it.
+            var cases = new[]
+            {
+                new { content = GUIContent.emptyContent, style = GUIStyle.none, used = false },
+                new { content = GUIContent.emptyContent, style = new GUIStyle(), used = true },
+                new { content = new GUIContent("title"), style = GUIStyle.none, used = true },
+            };
+            foreach (var c in cases)
+            {
+                GUIWidgetScript s = Add("group");
+                s.groupContent = c.content;
+                s.groupStyle = c.style;
+                Mouse(EventType.MouseDown, 30, 40);
+                string name = (c.content.text ?? "") + " " + c.style.name;
+                Assert.AreEqual(new Vector2(20, 30) + " 0,0,50,40", Take(), name);
+                Assert.AreEqual(c.used, BehaviourHost.GUIMouseUsed(), name);
+                BehaviourHost.RepaintGUI();
+                Object.DestroyImmediate(s.gameObject);
+                m_Objects.Clear();
+            }
+        }
+
+        [Test]
         public void ATextFieldMirrorsTheKeyboardAndChangesWhenItIsDone()
         {
             GUIWidgetScript s = Add("field");
@@ -360,6 +529,71 @@ namespace GUITests
             BehaviourHost.RepaintGUI();
             BehaviourHost.RepaintGUI();
             Assert.AreEqual("ab abc abc! abc", Take(), "changed only when the keyboard is done");
+        }
+
+        [Test]
+        public void TouchingASecondTextFieldTakesTheKeyboardFromTheFirst()
+        {
+            GUIWidgetScript s = Add("fields");
+            s.text = "a";
+            s.text2 = "b";
+            Mouse(EventType.MouseDown, 10, 10);
+            Mouse(EventType.MouseDown, 10, 40);
+            CoreApiHost.TypeText("c");
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual("a|bc", Take(), "only the field touched last mirrors the keyboard");
+            Mouse(EventType.MouseDown, 10, 10);
+            CoreApiHost.TypeText("d");
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual("ad|bc", Take());
+            CoreApiHost.PressKey(0);
+            BehaviourHost.RepaintGUI();
+        }
+
+        [Test]
+        public void ToolbarSegmentsAreTheSkinsStylesNamedAfterTheToolbarsStyle()
+        {
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            GUIStyle seg = Named("seg"), first = Named("seg" + GUI.kFirstSegmentSuffix),
+                     middle = Named("seg" + GUI.kMiddleSegmentSuffix), last = Named("seg" + GUI.kLastSegmentSuffix);
+            // the skin's styles besides the toolbar's -> first, middle and last segment styles.
+            var cases = new[]
+            {
+                new { skin = new[] { first, middle, last }, first = first, middle = middle, last = last },
+                new { skin = new[] { middle }, first = middle, middle = middle, last = middle },
+                new { skin = new[] { first, last }, first = first, middle = seg, last = last },
+                new { skin = new GUIStyle[0], first = seg, middle = seg, last = seg },
+            };
+            try
+            {
+                GUI.DoSetSkin(skin);
+                foreach (var c in cases)
+                {
+                    skin.additionalStyles = c.skin;
+                    GUIStyle style = seg, f, m, l;
+                    GUI.FindSegmentStyles(ref style, out f, out m, out l);
+                    string name = c.skin.Length + " named styles";
+                    Assert.AreEqual(c.first.name, f.name, name);
+                    Assert.AreEqual(c.middle.name, m.name, name);
+                    Assert.AreEqual(c.last.name, l.name, name);
+                    Assert.IsTrue(ReferenceEquals(seg, style));
+                }
+                GUIStyle none = null, x, y, z;
+                GUI.FindSegmentStyles(ref none, out x, out y, out z);
+                Assert.IsTrue(ReferenceEquals(skin.button, none), "no style: the skin's button");
+            }
+            finally
+            {
+                GUI.DoSetSkin(null);
+                Object.DestroyImmediate(skin);
+            }
+        }
+
+        static GUIStyle Named(string name)
+        {
+            GUIStyle style = new GUIStyle();
+            style.name = name;
+            return style;
         }
 
         [Test]
