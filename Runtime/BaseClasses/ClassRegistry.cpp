@@ -39,6 +39,15 @@ enum
 {
     kModuleTableCapacity = 8
 };
+
+// The registry's reports name the object base's source and lines, as the
+// engine's logs always have.
+const char* const kRegistryReportFile = "Runtime/BaseClasses/BaseObject";
+enum
+{
+    kMaximumTooLowLine = 821,
+    kAlreadyRegisteredLine = 1115
+};
 ModuleRegistration gModules[kModuleTableCapacity];
 int gModuleCount = 0;
 void (*gRegisterAllModules)() = nullptr;
@@ -91,7 +100,7 @@ void Object::RegisterClassCallbacks(ClassID classID, ClassCallbackFunction* regi
     ClassCallbacks& slot = (*gClassCallbacks)[classID];
     if (slot.registerClass || slot.initialize || slot.postInitialize || slot.cleanup)
         ReportMessageString(FormatToString("ClassID: %d is already registered. ClassID's have to be unique", classID),
-                            0, __FILE__, __LINE__, kOutOfMemoryMode, 0);
+                            0, kRegistryReportFile, kAlreadyRegisteredLine, kOutOfMemoryMode, 0);
     slot.registerClass = registerClass;
     slot.initialize = initialize;
     slot.postInitialize = postInitialize;
@@ -151,7 +160,7 @@ void Object::InitializeAllClasses()
     if (gMaximumClassID < highest + 1)
         ReportMessageString("Predefined maximum classID is too low. Please change RegisterMaximumClassID in "
                             "RegisterAllClasses to the highest possible classID used in a player + 1.",
-                            0, __FILE__, __LINE__, kOutOfMemoryMode, 0);
+                            0, kRegistryReportFile, kMaximumTooLowLine, kOutOfMemoryMode, 0);
 
     UInt32 maximum = UInt32(std::max(gMaximumClassID, 0));
     gRegisteredClasses.Resize(0);

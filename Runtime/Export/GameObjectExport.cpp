@@ -3,6 +3,22 @@
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+namespace
+{
+// The refusals name the places the engine's logs have always named for them.
+const char* const kGameObjectExportFile = "Runtime/Export/GameObjectExport";
+enum
+{
+    kAddByNameFailedLine = 38,
+    kAddByTypeFailedLine = 79
+};
+
+void ReportAddComponentFailure(const std::string& error, Tavro::GameObject& gameObject, int line)
+{
+    ReportMessageString(error, 0, kGameObjectExportFile, line, kLog, gameObject.GetInstanceID());
+}
+} // namespace
+
 Tavro::GameObject* CreateGameObjectForScript(const char* name)
 {
     static const char* const components[] = {"Transform", nullptr};
@@ -37,7 +53,7 @@ MonoObject* AddComponentWithTypeForScript(Tavro::GameObject& gameObject, MonoObj
     Tavro::Component* component = host.AddComponentChecked(gameObject, classID, script, error);
     if (component == nullptr)
     {
-        TAVRO_REPORT(error, kLog, gameObject.GetInstanceID());
+        ReportAddComponentFailure(error, gameObject, kAddByTypeFailedLine);
         return nullptr;
     }
     return host.GetOrCreateScriptingObject(component);
@@ -50,7 +66,7 @@ MonoObject* AddComponentByNameForScript(Tavro::GameObject& gameObject, const cha
     Tavro::Component* component = host.AddComponentCheckedByName(gameObject, className ? className : "", error);
     if (component == nullptr)
     {
-        TAVRO_REPORT(error, kLog, gameObject.GetInstanceID());
+        ReportAddComponentFailure(error, gameObject, kAddByNameFailedLine);
         return nullptr;
     }
     return host.GetOrCreateScriptingObject(component);

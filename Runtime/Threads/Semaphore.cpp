@@ -6,6 +6,19 @@
 
 namespace
 {
+// The reports name the places the engine's logs have always named for them,
+// which tools that read stored logs look for; the close report's path is
+// written as it always was, with its leading "./".
+const char* const kSemaphoreFile = "Runtime/Threads/Semaphore";
+const char* const kSemaphoreCloseFile = "./Runtime/Threads/Semaphore";
+enum
+{
+    kOpenLine = 158,
+    kCloseLine = 168,
+    kWaitLine = 178,
+    kPostLine = 188
+};
+
 void ReportSemaphoreFailure(const char* action, int error, const char* file, int line)
 {
     ReportMessageString(FormatToString("Failed to %s a semaphore (errno:%d)\n", action, error), 0, file, line,
@@ -19,7 +32,7 @@ void Semaphore::Create()
         return;
     if (sem_init(&m_Semaphore, 0, 0) != 0)
     {
-        ReportSemaphoreFailure("open", errno, __FILE__, __LINE__);
+        ReportSemaphoreFailure("open", errno, kSemaphoreFile, kOpenLine);
         return;
     }
     m_Created = true;
@@ -30,7 +43,7 @@ void Semaphore::Destroy()
     if (!m_Created)
         return;
     if (sem_destroy(&m_Semaphore) != 0)
-        ReportSemaphoreFailure("close", errno, __FILE__, __LINE__);
+        ReportSemaphoreFailure("close", errno, kSemaphoreCloseFile, kCloseLine);
     m_Created = false;
 }
 
@@ -38,7 +51,7 @@ bool Semaphore::WaitForSignal()
 {
     if (!m_Created)
     {
-        ReportSemaphoreFailure("wait on", EINVAL, __FILE__, __LINE__);
+        ReportSemaphoreFailure("wait on", EINVAL, kSemaphoreFile, kWaitLine);
         return false;
     }
     for (;;)
@@ -49,7 +62,7 @@ bool Semaphore::WaitForSignal()
         // A signal handler interrupted the wait: nothing was posted yet.
         if (error == EINTR)
             continue;
-        ReportSemaphoreFailure("wait on", error, __FILE__, __LINE__);
+        ReportSemaphoreFailure("wait on", error, kSemaphoreFile, kWaitLine);
         return false;
     }
 }
@@ -66,7 +79,7 @@ bool Semaphore::TryWaitForSignal()
         if (error == EINTR)
             continue;
         if (error != EAGAIN)
-            ReportSemaphoreFailure("wait on", error, __FILE__, __LINE__);
+            ReportSemaphoreFailure("wait on", error, kSemaphoreFile, kWaitLine);
         return false;
     }
 }
@@ -75,11 +88,11 @@ void Semaphore::Signal()
 {
     if (!m_Created)
     {
-        ReportSemaphoreFailure("post to", EINVAL, __FILE__, __LINE__);
+        ReportSemaphoreFailure("post to", EINVAL, kSemaphoreFile, kPostLine);
         return;
     }
     if (sem_post(&m_Semaphore) != 0)
-        ReportSemaphoreFailure("post to", errno, __FILE__, __LINE__);
+        ReportSemaphoreFailure("post to", errno, kSemaphoreFile, kPostLine);
 }
 
 void SemaphoreLock::Lock()

@@ -11,6 +11,25 @@
 
 Thread::ThreadID Thread::mainThreadId = pthread_self();
 
+namespace
+{
+// The reports name the places the engine's logs have always named for them.
+const char* const kThreadFile = "Runtime/Threads/Thread";
+enum
+{
+    kGetSchedParamLine = 148,
+    kSetSchedParamLine = 183,
+    kNotCleanedUpLine = 473,
+    kJoinLine = 529,
+    kStillRunningLine = 535
+};
+
+void ReportThreadError(const std::string& message, int line)
+{
+    ReportMessageString(message, 0, kThreadFile, line, kError, 0);
+}
+} // namespace
+
 Thread::Thread()
     : m_Thread(),
       m_HasThread(false),
@@ -28,7 +47,7 @@ Thread::Thread()
 Thread::~Thread()
 {
     if (m_Running.load() || m_HasThread)
-        ErrorString("***Thread was not cleaned up!***");
+        ReportThreadError("***Thread was not cleaned up!***", kNotCleanedUpLine);
 }
 
 void* Thread::ThreadEntry(void* argument)
@@ -87,11 +106,11 @@ void Thread::WaitForExit(bool requestQuit)
     {
         int error = pthread_join(m_Thread, nullptr);
         if (error != 0)
-            ErrorString(FormatToString("Error joining threads: %d", error));
+            ReportThreadError(FormatToString("Error joining threads: %d", error), kJoinLine);
         m_HasThread = false;
     }
     if (m_Running.load())
-        ErrorString("Thread shouldn't be running anymore");
+        ReportThreadError("Thread shouldn't be running anymore", kStillRunningLine);
     m_Running = false;
 }
 
@@ -125,14 +144,14 @@ bool Thread::ApplyPriority()
     sched_param param;
     if (pthread_getschedparam(m_Thread, &policy, &param) != 0)
     {
-        ErrorString("pthread_getschedparam(m_Thread, &policy, &param)");
+        ReportThreadError("pthread_getschedparam(m_Thread, &policy, &param)", kGetSchedParamLine);
         return false;
     }
     param.sched_priority = SchedulingPriority(m_Priority, sched_get_priority_min(policy),
                                               sched_get_priority_max(policy), m_DefaultPriority);
     if (pthread_setschedparam(m_Thread, policy, &param) != 0)
     {
-        ErrorString("pthread_setschedparam(m_Thread, policy, &param)");
+        ReportThreadError("pthread_setschedparam(m_Thread, policy, &param)", kSetSchedParamLine);
         return false;
     }
     return true;

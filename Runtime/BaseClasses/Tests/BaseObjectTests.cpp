@@ -565,6 +565,7 @@ TEST_F(ClassRegistryTest, MaximumClassIDIsDerivedOrReportedWhenTooLow)
     Object::RegisterClassCallbacks(kNamedObjectClassID, NamedObject::RegisterClass, nullptr, nullptr, nullptr);
     Object::InitializeAllClasses();
     EXPECT_TRUE(log.Contains("Predefined maximum classID is too low."));
+    EXPECT_TRUE(log.Contains("(Filename: Runtime/BaseClasses/BaseObject Line: 821)")) << log.Text();
     EXPECT_EQ(20, Object::GetMaximumClassID());
     // Only IDs below the too-small maximum are covered; the rest answer false.
     EXPECT_TRUE(Object::IsDerivedFrom(18, 0));
@@ -596,6 +597,7 @@ TEST_F(ClassRegistryTest, CallbacksRunInClassIDOrderAndDuplicatesAreReported)
         Object::RegisterClassCallbacks(kEditorExtensionClassID, EditorExtension::RegisterClass, InitA, nullptr,
                                        CleanA);
         EXPECT_TRUE(log.Contains("ClassID: 18 is already registered. ClassID's have to be unique"));
+        EXPECT_TRUE(log.Contains("(Filename: Runtime/BaseClasses/BaseObject Line: 1115)")) << log.Text();
     }
     Object::InitializeAllClasses();
     Object::CallInitializeClassCallbacks();

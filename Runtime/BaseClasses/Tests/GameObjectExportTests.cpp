@@ -153,11 +153,13 @@ TEST_F(GameObjectExportTest, RefusedComponentsLogTheReasonAndGiveNull)
         LogCapture log;
         EXPECT_EQ(nullptr, AddComponentWithTypeForScript(*target, Type(reinterpret_cast<MonoClass*>(0x50)), false));
         EXPECT_TRUE(log.Contains("because such a component is already added to the game object!"));
+        EXPECT_TRUE(log.Contains("(Filename: Runtime/Export/GameObjectExport Line: 79)")) << log.Text();
     }
     {
         LogCapture log;
         EXPECT_EQ(nullptr, AddComponentByNameForScript(*target, "Nothing"));
         EXPECT_TRUE(log.Contains("Can't add component because class 'Nothing' doesn't exist!"));
+        EXPECT_TRUE(log.Contains("(Filename: Runtime/Export/GameObjectExport Line: 38)")) << log.Text();
     }
     EXPECT_EQ(kWrapper, AddComponentByNameForScript(*target, "Rigidbody"));
 }

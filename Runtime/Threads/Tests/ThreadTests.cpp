@@ -105,9 +105,11 @@ TEST(Semaphore, FailedWaitIsReportedAndReturnsFalse)
     EXPECT_FALSE(semaphore.WaitForSignal());
     semaphore.Signal();
     EXPECT_EQ(0u, capture.Text().find("Failed to wait on a semaphore (errno:22)\n\n \n"
-                                      "(Filename: Runtime/Threads/Semaphore Line: "))
+                                      "(Filename: Runtime/Threads/Semaphore Line: 178)"))
         << capture.Text();
-    EXPECT_EQ(1u, capture.Count("Failed to post to a semaphore (errno:22)"));
+    EXPECT_EQ(1u, capture.Count("Failed to post to a semaphore (errno:22)\n\n \n"
+                                "(Filename: Runtime/Threads/Semaphore Line: 188)"))
+        << capture.Text();
 }
 
 TEST(Semaphore, CountsSignals)
@@ -237,7 +239,8 @@ TEST(Thread, DestroyingAThreadNotWaitedForIsReported)
         while (thread.IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(1u, capture.Count("***Thread was not cleaned up!***"));
+    EXPECT_EQ(1u, capture.Count("***Thread was not cleaned up!***\n \n(Filename: Runtime/Threads/Thread Line: 473)"))
+        << capture.Text();
 }
 
 TEST(Thread, SleepDurationSplitsSecondsAndWholeMicroseconds)
