@@ -89,12 +89,13 @@ TEST_F(MonoScriptTest, InvalidSignaturesAreReportedOnceAndLeftOut)
 {
     ConsoleCapture capture;
     MonoScript* script = Script("BrokenScript");
-    // The cache, and its report, are made when the script is resolved;
-    // asking for it afterwards reports nothing more.
+    // The cache, and its report, are made when the script is resolved,
+    // before anything asks for it; asking afterwards reports nothing more.
+    std::string text = capture.Text();
     script->GetMethodCache();
     script->GetDirectEntries();
     EXPECT_EQ(nullptr, script->FindMethod("NoSuchMethod"));
-    std::string text = capture.Text();
+    EXPECT_EQ(text, capture.Text());
     const char* messages[] = {
         "Script error: Update() can not take parameters.",
         "Script error: OnRenderImage.\nThe function must have exactly 2 parameters.\nThe function will be ignored.",
