@@ -63,8 +63,10 @@ ScriptingBool SystemInfo_get_supportsShadows()
     return RenderTexturesEnabled() && DeviceCaps.hasShadows && RenderTextureFormatSupported(1);
 }
 ScriptingBool SystemInfo_get_supportsRenderTextures() { return RenderTexturesEnabled(); }
-// Image effects need programmable shading beside render textures.
-ScriptingBool SystemInfo_get_supportsImageEffects() { return RenderTexturesEnabled() && DeviceCaps.shaderCaps >= 20; }
+ScriptingBool SystemInfo_get_supportsImageEffects()
+{
+    return RenderTexturesEnabled() && DeviceCaps.CountImageEffectRenderTextureFormats() > 0;
+}
 ScriptingBool SystemInfo_get_supports3DTextures() { return DeviceCaps.has3DTextures; }
 ScriptingBool SystemInfo_get_supportsComputeShaders() { return DeviceCaps.hasComputeShaders; }
 ScriptingBool SystemInfo_get_supportsInstancing() { return DeviceCaps.hasInstancing; }

@@ -14,6 +14,15 @@ GfxDeviceCaps::GfxDeviceCaps()
         supportsRenderTextureFormat[i] = (i == kRTFormatDefault || i == kRTFormatDefaultHDR);
 }
 
+int GfxDeviceCaps::CountImageEffectRenderTextureFormats() const
+{
+    int count = 0;
+    for (int format = 0; format < kRTFormatCount; ++format)
+        if (supportsRenderTextureFormat[format] && !IsDepthRenderTextureFormat(format))
+            ++count;
+    return count;
+}
+
 namespace
 {
 GLExtensionStringReader gExtensionReader = nullptr;

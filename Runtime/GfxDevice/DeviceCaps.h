@@ -11,6 +11,11 @@ struct GfxDeviceCaps
 {
     GfxDeviceCaps();
 
+    // The render-texture formats an image effect can run in: the colour
+    // formats of the table (a depth or shadow-map texture holds no image for
+    // the next effect to read). Image effects need at least one.
+    int CountImageEffectRenderTextureFormats() const;
+
     std::string rendererString;
     std::string vendorString;
     std::string versionString;

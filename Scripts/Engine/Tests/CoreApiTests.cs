@@ -282,32 +282,6 @@ namespace TavroEngineTests
         }
 
         [Test]
-        public void GraphicsFactsFollowTheRenderTextureSwitch()
-        {
-            Assert.IsNotNull(SystemInfo.graphicsDeviceName);
-            Assert.IsTrue(SystemInfo.graphicsMemorySize >= 0);
-            // Switched off by a script, render textures are gone from every
-            // answer, whatever the device can do.
-            bool wasEnabled = RenderTexture.enabled;
-            RenderTexture.enabled = false;
-            try
-            {
-                Assert.IsFalse(SystemInfo.supportsRenderTextures);
-                Assert.AreEqual(0, SystemInfo.supportedRenderTargetCount);
-                Assert.IsFalse(SystemInfo.supportsShadows);
-                Assert.IsFalse(SystemInfo.supportsImageEffects);
-                Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat(RenderTextureFormat.ARGB32));
-            }
-            finally
-            {
-                RenderTexture.enabled = wasEnabled;
-            }
-            // Formats outside the table are refused, never read past it.
-            Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat((RenderTextureFormat)(-1)));
-            Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat((RenderTextureFormat)(1 << 20)));
-        }
-
-        [Test]
         public void TheDeviceIdentifierIsAStableDigest()
         {
             string id = SystemInfo.deviceUniqueIdentifier;

@@ -86,6 +86,39 @@ namespace GraphicsApiTests
             }
         }
 
+        // On the headless device render textures exist, so the switch has
+        // something to turn off.
+        [Test]
+        public void GraphicsFactsFollowTheRenderTextureSwitch()
+        {
+            Assert.IsNotNull(SystemInfo.graphicsDeviceName);
+            Assert.IsTrue(SystemInfo.graphicsMemorySize >= 0);
+            bool wasEnabled = RenderTexture.enabled;
+            RenderTexture.enabled = true;
+            try
+            {
+                Assert.IsTrue(SystemInfo.supportsRenderTextures);
+                Assert.IsTrue(SystemInfo.supportedRenderTargetCount >= 1);
+                Assert.IsTrue(SystemInfo.supportsImageEffects);
+                Assert.IsTrue(SystemInfo.SupportsRenderTextureFormat(RenderTextureFormat.ARGB32));
+                // Switched off by a script, render textures are gone from
+                // every answer, whatever the device can do.
+                RenderTexture.enabled = false;
+                Assert.IsFalse(SystemInfo.supportsRenderTextures);
+                Assert.AreEqual(0, SystemInfo.supportedRenderTargetCount);
+                Assert.IsFalse(SystemInfo.supportsShadows);
+                Assert.IsFalse(SystemInfo.supportsImageEffects);
+                Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat(RenderTextureFormat.ARGB32));
+            }
+            finally
+            {
+                RenderTexture.enabled = wasEnabled;
+            }
+            // Formats outside the table are refused, never read past it.
+            Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat((RenderTextureFormat)(-1)));
+            Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat((RenderTextureFormat)(1 << 20)));
+        }
+
         [Test]
         public void TemporariesArePooledAndForgottenWhenDestroyed()
         {
