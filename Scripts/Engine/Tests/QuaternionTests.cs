@@ -162,6 +162,32 @@ namespace TavroEngineTests
             Assert.AreEqual(1065353216 >> 1, Identity.GetHashCode());
         }
 
+        static int Bits(float f)
+        {
+            return BitConverter.ToInt32(BitConverter.GetBytes(f), 0);
+        }
+
+        // The hash mixes the components' bit patterns, with arithmetic right
+        // shifts; -0 hashes as 0, since Equals takes the two as equal and
+        // equal values must hash alike.
+        [Test]
+        public void TheHashMixesTheBitPatternsAndFoldsMinusZero()
+        {
+            var cases = new[] {
+                new { q = new Quaternion(1f, 2f, 3f, 4f), hash = Bits(1f) ^ (Bits(2f) << 2) ^ (Bits(3f) >> 2) ^ (Bits(4f) >> 1) },
+                new { q = new Quaternion(-1.5f, 0.25f, -3f, -0.5f),
+                      hash = Bits(-1.5f) ^ (Bits(0.25f) << 2) ^ (Bits(-3f) >> 2) ^ (Bits(-0.5f) >> 1) },
+                new { q = new Quaternion(-0f, 0f, 0f, 1f), hash = Bits(1f) >> 1 },
+                new { q = new Quaternion(0f, -0f, -0f, -0f), hash = 0 },
+            };
+            foreach (var c in cases)
+                Assert.AreEqual(c.hash, c.q.GetHashCode(), c.q.ToString());
+            Assert.IsTrue((Bits(-1.5f) >> 2) < 0, "the right shift keeps the sign");
+            Quaternion minusZero = new Quaternion(-0f, -0f, -0f, 1f);
+            Assert.IsTrue(minusZero.Equals(Identity));
+            Assert.AreEqual(Identity.GetHashCode(), minusZero.GetHashCode());
+        }
+
         [Test]
         public void ProductsAndAngles()
         {
