@@ -10,6 +10,7 @@
 #include <strings.h>
 #include <string>
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/BaseClasses/Tags.h"
@@ -79,7 +80,14 @@ ScriptingStringPtr Object_ToString(ScriptingObjectPtr self)
 
 void Object_Destroy(ScriptingObjectPtr object, float delay)
 {
-    DestroyObjectFromScript(GetInstanceIDFromScriptingObject(object), delay);
+    InstanceID id = GetInstanceIDFromScriptingObject(object);
+    if (!IsPlayModeActive())
+    {
+        ErrorString("Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if you "
+                    "really want to destroy something in edit mode. Since this will destroy objects permanently.");
+        return;
+    }
+    DestroyObjectFromScript(id, delay);
 }
 
 void Object_DestroyImmediate(ScriptingObjectPtr object, ScriptingBool allowDestroyingAssets)
@@ -103,14 +111,11 @@ ScriptingArrayPtr Object_FindObjectsOfTypeIncludingAssets(ScriptingObjectPtr typ
     return FindAllObjectsOfType(type, kFindIncludingAssets);
 }
 
-// Mended: a wrapper whose object was destroyed reached the cloner as a
-// dangling object; it now gives null and an engine error the script can read.
+// A wrapper whose object was destroyed raises the null-reference error in
+// the script instead of reaching the cloner.
 Object* CloneSource(ScriptingObjectPtr data)
 {
-    Object* original = ScriptingObjectToNativeObject(data);
-    if (original == nullptr)
-        ErrorString("The Object you want to instantiate is null or was destroyed.");
-    return original;
+    return ScriptingObjectToNativeObjectOrThrow(data);
 }
 
 void BindCloneScript(Object& clone, Object& source)

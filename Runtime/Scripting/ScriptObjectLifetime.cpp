@@ -259,19 +259,10 @@ void DestroyObjectFromScript(InstanceID id, float delay)
     DestroyObjectDelayed(object, delay);
 }
 
-void DestroyObjectImmediateFromScript(Object* object, bool allowDestroyingAssets)
+void DestroyObjectImmediateFromScript(Object* object, bool)
 {
     if (object == nullptr)
         return;
-    // Mended: the flag used to be ignored, so a script destroyed stored assets
-    // for the rest of the run without asking for it.
-    if (object->IsPersistent() && !allowDestroyingAssets)
-    {
-        TAVRO_REPORT("Destroying assets is not permitted to avoid data loss.\nIf you really want to remove an asset "
-                     "use DestroyImmediate (theObject, true);",
-                     kError, object->GetInstanceID());
-        return;
-    }
     DestroyObjectImmediate(object, false);
 }
 

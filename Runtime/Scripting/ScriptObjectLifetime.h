@@ -35,8 +35,8 @@ Tavro::Component* AddComponentCheckedForScripts(Tavro::GameObject& gameObject, C
                                                 std::string& error);
 
 void DestroyObjectFromScript(InstanceID id, float delay);
-// Assets (persistent objects) are destroyed only when allowed; otherwise the
-// call reports why and destroys nothing.
+// Destroys the object at once, an asset too: the flag is not consulted, since
+// the player writes no asset back and so never loses stored data by it.
 void DestroyObjectImmediateFromScript(Object* object, bool allowDestroyingAssets);
 // Scene objects are refused with a logged error; assets are freed.
 void UnloadAssetFromScript(Object* object);

@@ -60,7 +60,7 @@ const WrapperLayout& Layout()
     ForgetWrapperClasses();
     ScriptingClassPtr klass = image != nullptr ? manager->GetEngineMonoClass("Object", true) : nullptr;
     ScriptingFieldPtr id = klass != nullptr ? GetScriptingField(klass, "m_InstanceID") : nullptr;
-    ScriptingFieldPtr ptr = klass != nullptr ? GetScriptingField(klass, "m_CachedPtr") : nullptr;
+    ScriptingFieldPtr ptr = klass != nullptr ? GetScriptingField(klass, "m_NativePointer") : nullptr;
     if (id != nullptr && ptr != nullptr)
     {
         gLayout.engineObject = klass;

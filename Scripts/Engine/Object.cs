@@ -14,7 +14,7 @@ namespace TavroEngine
     public class Object
     {
         int m_InstanceID;
-        IntPtr m_CachedPtr;
+        IntPtr m_NativePointer;
 
         public int GetInstanceID()
         {

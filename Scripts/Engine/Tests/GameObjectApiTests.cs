@@ -22,17 +22,16 @@ namespace GameObjectApiTests
     public class GameObjectApiTests
     {
         [Test]
-        public void InstantiateOfADestroyedObjectGivesNullAndAnError()
+        public void InstantiateOfADestroyedObjectRaisesTheNullReferenceError()
         {
             GameObject gone = new GameObject("gone");
             Object.DestroyImmediate(gone);
-            Object copy = new Object();
-            string log = BehaviourHost.Capture(() => copy = Object.Instantiate(gone));
-            Assert.IsTrue(ReferenceEquals(copy, null), "no wrapper at all");
-            Assert.IsTrue(log.Contains("The Object you want to instantiate is null or was destroyed."), log);
-            log = BehaviourHost.Capture(() => copy = Object.Instantiate(gone, Vector3.zero, Quaternion.identity));
-            Assert.IsTrue(ReferenceEquals(copy, null));
-            Assert.IsTrue(log.Contains("The Object you want to instantiate is null or was destroyed."), log);
+            string log = BehaviourHost.Capture(() => {
+                Assert.Throws<NullReferenceException>(() => Object.Instantiate(gone));
+                Assert.Throws<NullReferenceException>(() => Object.Instantiate(gone, Vector3.zero, Quaternion.identity));
+            });
+            Assert.AreEqual("", log);
+            Assert.Throws<ArgumentException>(() => Object.Instantiate(null));
             Assert.Throws<ArgumentException>(() => Object.Instantiate(null, Vector3.zero, Quaternion.identity));
         }
 

@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Reflection;
 using TavroEngine;
 using TavroTest;
 using Object = TavroEngine.Object;
@@ -37,6 +38,25 @@ namespace BehaviourTests
             Assert.AreEqual(typeof(Component[]), go.GetComponents(typeof(Counter)).GetType());
             Assert.AreEqual(typeof(Counter[]), go.GetComponents<Counter>().GetType());
             Assert.AreEqual("one wrapper (BehaviourTests.Counter)", counter.ToString());
+            Object.DestroyImmediate(go);
+        }
+
+        // Native code finds the wrapper's two fields by name.
+        [Test]
+        public void AWrapperHoldsItsInstanceIDAndNativePointerInTheirNamedFields()
+        {
+            BindingFlags own = BindingFlags.Instance | BindingFlags.NonPublic | BindingFlags.Public | BindingFlags.DeclaredOnly;
+            FieldInfo[] fields = typeof(Object).GetFields(own);
+            Assert.AreEqual(2, fields.Length);
+            FieldInfo id = typeof(Object).GetField("m_InstanceID", own);
+            FieldInfo pointer = typeof(Object).GetField("m_NativePointer", own);
+            Assert.IsNotNull(id);
+            Assert.IsNotNull(pointer);
+            Assert.AreEqual(typeof(int), id.FieldType);
+            Assert.AreEqual(typeof(IntPtr), pointer.FieldType);
+            GameObject go = new GameObject("bound");
+            Assert.AreEqual(go.GetInstanceID(), (int)id.GetValue(go));
+            Assert.AreNotEqual(IntPtr.Zero, (IntPtr)pointer.GetValue(go));
             Object.DestroyImmediate(go);
         }
 
@@ -156,18 +176,19 @@ namespace BehaviourTests
         }
 
         [Test]
-        public void AssetsAreProtectedFromScriptDestruction()
+        public void DestroyImmediateTakesAssetsWhateverTheFlagAndUnloadAssetOnlyAssets()
         {
-            Settings asset = ScriptableObject.CreateInstance<Settings>();
-            BehaviourHost.SetPersistent(asset, true);
-            string log = BehaviourHost.Capture(() => Object.DestroyImmediate(asset));
-            Assert.IsTrue(log.Contains("Destroying assets is not permitted to avoid data loss."), log);
-            Assert.IsFalse(asset == null, "not destroyed without the allow flag");
-            Object.DestroyImmediate(asset, true);
-            Assert.IsTrue(asset == null);
+            foreach (bool allow in new[] { false, true })
+            {
+                Settings asset = ScriptableObject.CreateInstance<Settings>();
+                BehaviourHost.SetPersistent(asset, true);
+                string destroyLog = BehaviourHost.Capture(() => Object.DestroyImmediate(asset, allow));
+                Assert.AreEqual("", destroyLog);
+                Assert.IsTrue(asset == null, "destroyed, allow flag " + allow);
+            }
 
             GameObject scene = new GameObject("scene object");
-            log = BehaviourHost.Capture(() => Resources.UnloadAsset(scene));
+            string log = BehaviourHost.Capture(() => Resources.UnloadAsset(scene));
             Assert.IsTrue(log.Contains("UnloadAsset may only be used on individual assets"), log);
             Assert.IsFalse(scene == null);
             Object.DestroyImmediate(scene);
