@@ -94,7 +94,10 @@ MonoScript* CheckScriptableObjectClass(ScriptingClassPtr klass)
         return nullptr;
     }
     const char* name = GetClassName(klass);
-    MonoScript* script = GetOrCreateMonoScriptForClass(klass);
+    // Only a listed script makes instances: the data lists every script the
+    // game has, so a class without one is no script of the game.
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoScript* script = manager != nullptr ? manager->FindMonoScriptForClass(klass) : nullptr;
     if (script == nullptr)
     {
         ErrorString(FormatToString("Instance of %s couldn't be created because there is no script with that name.",

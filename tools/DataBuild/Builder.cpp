@@ -20,6 +20,7 @@
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -215,6 +216,8 @@ std::string Builder::Build(const SourceValue& sources, std::vector<std::string>&
         if (!error.empty())
             return error;
         // After the settings, which would replace the registry.
+        if (classID == kMonoManagerClassID)
+            m_MonoManager = static_cast<MonoManager*>(manager);
         if (classID == kMonoManagerClassID && !builtinShaders.empty())
         {
             error = BuildBuiltinScripts(*static_cast<MonoManager*>(manager));
@@ -253,6 +256,16 @@ std::string Builder::Build(const SourceValue& sources, std::vector<std::string>&
         error = BuildBuiltinSkin(sources["builtinSkin"], gSourcesFolder, m_LiveScripts, m_Persistent);
     if (!error.empty())
         return error;
+    // Scripts make skins of their own (ScriptableObject.CreateInstance),
+    // which takes a listed script.
+    if (m_MonoManager != nullptr)
+    {
+        const SInt32 skinScriptID = m_Persistent.PathAndLocalIDToInstanceID(
+            kBuiltinResourcesPathName, FindBuiltinResourceLocalID("GUISkin", "MonoScript"));
+        if (Object* skinScript = LookUpObjectInIDMap(skinScriptID))
+            if (skinScript->IsDerivedFrom(kMonoScriptClassID))
+                m_MonoManager->RegisterMonoScript(static_cast<MonoScript*>(skinScript));
+    }
 
     // Level 0 is "level" (in mainData), level k is "levels"[k - 1].
     SourceValue firstLevel = sources["level"];

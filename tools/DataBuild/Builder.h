@@ -142,6 +142,8 @@ private:
     // The tile set of the level being built, for its off-mesh links.
     navtiles::TileSetDesc m_LevelTiles;
     ScriptMapper* m_ScriptMapper = nullptr;
+    // The script registry the built-in scripts are listed in.
+    MonoManager* m_MonoManager = nullptr;
     // Script field data by file and local ID, appended once the files are written.
     std::map<std::string, std::map<SInt32, std::vector<UInt8>>> m_ScriptFields;
 };

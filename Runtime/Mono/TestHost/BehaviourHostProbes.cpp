@@ -38,7 +38,9 @@
 #include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/ScriptingTypeRegistry.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -202,6 +204,15 @@ void SetPersistent(MonoObject* object, mono_bool persistent)
         native->SetIsPersistent(persistent != 0);
 }
 
+// Lists a script for the class, as the player's data lists the game's.
+void ListScript(MonoObject* systemType)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr || systemType == nullptr)
+        return;
+    GetOrCreateMonoScriptForClass(GetScriptingTypeFromSystemType(manager->GetTypeRegistry(), systemType));
+}
+
 mono_bool IsAlive(int instanceID)
 {
     return LookUpObjectInIDMap(instanceID) != nullptr;
@@ -340,6 +351,7 @@ void RegisterBehaviourHostProbes()
         {"TavroTest.BehaviourHost::PendingDelayedCalls", (const void*)&PendingDelayedCalls},
         {"TavroTest.BehaviourHost::SetPersistent", (const void*)&SetPersistent},
         {"TavroTest.BehaviourHost::IsAlive", (const void*)&IsAlive},
+        {"TavroTest.BehaviourHost::ListScript", (const void*)&ListScript},
         {"TavroTest.BehaviourHost::FrameCount", (const void*)&FrameCount},
         {"TavroTest.BehaviourHost::RegisterProjectTag", (const void*)&RegisterProjectTag},
         {"TavroTest.BehaviourHost::RegisterProjectLayer", (const void*)&RegisterProjectLayer},

@@ -376,7 +376,7 @@ int main(int argc, char** argv)
     else
     {
         // The built-in scripts that the player's registry lists from its data.
-        for (const char* name : {"UserAuthorizationDialog", "Terrain"})
+        for (const char* name : {"UserAuthorizationDialog", "Terrain", "GUISkin"})
         {
             if (Object* script = GetBuiltinResourceManager().GetResource(kMonoScriptClassID, name))
             {

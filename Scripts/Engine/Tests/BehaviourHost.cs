@@ -55,6 +55,11 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool IsAlive(int instanceID);
 
+        /// Lists a script asset for the class (nothing when one is listed),
+        /// as the player's data lists every script of the game.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ListScript(Type scriptClass);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int FrameCount();
 

@@ -23,9 +23,21 @@ namespace BehaviourTests
         public int level = 3;
     }
 
+    // A scriptable object whose script no data lists.
+    public class Unlisted : ScriptableObject
+    {
+    }
+
     [TestGroup("ObjectBridge")]
     public class ObjectBridgeTests
     {
+        [SetUp]
+        public void SetUp()
+        {
+            BehaviourHost.ListScript(typeof(Settings));
+            BehaviourHost.ListScript(typeof(Counter));
+        }
+
         [Test]
         public void OneWrapperPerObject()
         {
@@ -201,6 +213,12 @@ namespace BehaviourTests
             Assert.IsFalse(made == null);
             Assert.AreEqual(3, made.level, "the constructor ran");
             Assert.AreNotEqual(0, made.GetInstanceID());
+
+            Unlisted unlisted = null;
+            string refusal = BehaviourHost.Capture(() => unlisted = ScriptableObject.CreateInstance<Unlisted>());
+            Assert.IsTrue(ReferenceEquals(null, unlisted));
+            Assert.IsTrue(refusal.Contains("Instance of Unlisted couldn't be created because there is no script with that name."), refusal);
+            Assert.AreEqual(0, Object.FindObjectsOfType(typeof(Unlisted)).Length, "no object made");
 
             ScriptableObject byName = null;
             string log = BehaviourHost.Capture(() => byName = ScriptableObject.CreateInstance("Counter"));

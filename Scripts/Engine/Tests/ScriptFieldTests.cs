@@ -136,6 +136,7 @@ namespace BehaviourTests
             HoldsGameObject writer = go.AddComponent<HoldsGameObject>();
             HoldsSettings reader = go.AddComponent<HoldsSettings>();
             writer.target = go;
+            BehaviourHost.ListScript(typeof(Settings));
             reader.target = ScriptableObject.CreateInstance<Settings>();
             Settings kept = reader.target;
             Assert.IsTrue(BehaviourHost.ReadFields(reader, BehaviourHost.WriteFields(writer)));

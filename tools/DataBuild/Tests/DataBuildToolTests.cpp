@@ -580,8 +580,9 @@ TEST_F(DataBuildDump, TheBuiltinFont)
 
 // "GameSkin/GameSkin.guiskin" is a GUISkin script asset over its images and
 // the built-in font, with the GUISkin script beside it.
-// The engine's own behaviours that the player adds by class name sit in the
-// built-in file at their table IDs, and the script registry lists them.
+// The engine's own behaviours that the player adds by class name, and the
+// skin class scripts create instances of, sit in the built-in file at their
+// table IDs, and the script registry lists them.
 TEST_F(DataBuildDump, BuiltinBehavioursAreRegisteredScripts)
 {
     json builtin = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "tavro default resources")});
@@ -591,7 +592,8 @@ TEST_F(DataBuildDump, BuiltinBehavioursAreRegisteredScripts)
     json main = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "mainData")});
     const json* manager = FindObjectOfClass(main, "MonoManager");
     ASSERT_NE(nullptr, manager) << main.dump(2);
-    const std::pair<int, const char*> scripts[] = {{11999, "UserAuthorizationDialog"}, {12000, "Terrain"}};
+    const std::pair<int, const char*> scripts[] = {
+        {11999, "UserAuthorizationDialog"}, {12000, "Terrain"}, {12001, "GUISkin"}};
     for (const auto& expected : scripts)
     {
         ASSERT_TRUE(byID.count(expected.first)) << expected.second;
