@@ -129,23 +129,19 @@ void LogScriptingException(ScriptingExceptionPtr exception, int contextInstanceI
 
     std::string text = message != nullptr ? ToUTF8AndFree(mono_string_to_utf8(message)) : std::string();
     std::string raw = rawTrace != nullptr ? ToUTF8AndFree(mono_string_to_utf8(rawTrace)) : std::string();
-    // An exception that was never thrown, logged from native code, has no
-    // frames: only the line feeds that join the empty traces. A single-line
-    // entry then.
-    bool hasRawTrace = raw.find_first_not_of(" \t\r\n") != std::string::npos;
     if (!prefix.empty())
         text = prefix + text;
 
     std::string processed;
     std::string file;
     int line = -1;
-    if (hasRawTrace)
+    if (!raw.empty())
     {
         PostprocessManagedStacktrace(raw.c_str(), processed);
         ExtractFileAndLineFromStacktrace(processed, line, file);
     }
-    OutputLogMessage(text.c_str(), processed.c_str(), hasRawTrace ? raw.c_str() : nullptr, 0, file.c_str(), line,
-                     kScriptExceptionMode, contextInstanceID, 0);
+    OutputLogMessage(text.c_str(), processed.c_str(), rawTrace != nullptr ? raw.c_str() : nullptr, 0, file.c_str(),
+                     line, kScriptExceptionMode, contextInstanceID, 0);
 }
 
 void PostprocessManagedStacktrace(const char* rawTrace, std::string& out)

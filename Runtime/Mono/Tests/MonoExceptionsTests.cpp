@@ -62,8 +62,14 @@ TEST(MonoExceptions, LoggedExceptionCarriesPrefixAndContext)
     ASSERT_NE(nullptr, exception);
     ConsoleCapture capture;
     LogScriptingException(exception, 0, "abc");
-    // Never thrown, so no trace: one single-line entry.
-    EXPECT_EQ("abcArgumentException: bad argument (Filename:  Line: -1)\n", capture.Text());
+    // Never thrown, the exception has no frames of its own, but the utility
+    // still gives a trace (the line feed before the current frames): the
+    // entry takes the form of an entry with a trace, with no file or line.
+    const std::string text = capture.Text();
+    EXPECT_EQ(0u, text.find("abcArgumentException: bad argument\n")) << text;
+    const std::string end = " \n(Filename:  Line: -1)\n\n";
+    ASSERT_GE(text.size(), end.size()) << text;
+    EXPECT_EQ(end, text.substr(text.size() - end.size())) << text;
 }
 
 TEST(MonoExceptions, ExceptionObjectsNeedAnExistingClass)
