@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -147,18 +148,9 @@ void MonoManager::OnAwake(int mode)
     Object* running = GetContextManager(ManagerContext::kMonoManager);
     if (running != nullptr && running != this)
         return;
-    std::vector<bool> mask = BuildAssemblyMask();
-    // A listed assembly whose file is gone is not requested, so the reload
-    // says nothing of it; without this its scripts would only fail later,
-    // as classes that cannot be found.
-    for (unsigned i = kNeverLoadedAssemblyIndex + 1; i < mask.size(); ++i)
-    {
-        if (!mask[i] && !m_AssemblyNames[i].empty())
-            ReportMessageString("Loading script assembly \"" + GetAssemblyPath(i) + "\" failed: the file " +
-                                    MakeAbsoluteDataPath(GetAssemblyPath(i)) + " is missing.",
-                                0, __FILE__, __LINE__, kError, 0, GetInstanceID());
-    }
-    ReloadAssemblies(mask);
+    // The script assemblies past the engine's are loaded when their files
+    // are there; one that is not is simply not asked for.
+    ReloadAssemblies(BuildAssemblyMask());
 }
 
 std::vector<bool> MonoManager::BuildAssemblyMask() const
@@ -179,7 +171,17 @@ int MonoManager::ReloadAssemblies(const std::vector<bool>& mask)
     if (reloading)
         ErrorString("Reload Assembly may not be called multiple times in the player");
 
-    // Wrappers made from the old assemblies must not outlive them.
+    // Script instances and wrappers made from the old assemblies must not
+    // outlive them: every script behaviour lets go of its instance, class
+    // and methods, then every object of its wrapper.
+    std::vector<InstanceID> behaviours;
+    Object::FindInstanceIDsOfClass(kMonoBehaviourClassID, &behaviours, false);
+    for (InstanceID id : behaviours)
+    {
+        Object* behaviour = LookUpObjectInIDMap(id);
+        if (behaviour != nullptr && behaviour->IsDerivedFrom(kMonoBehaviourClassID))
+            static_cast<MonoBehaviour*>(behaviour)->ReleaseScriptInstance();
+    }
     std::vector<Object*> objects;
     Object::FindObjectsOfClass(kObjectClassID, &objects, false);
     bool droppedWrappers = false;

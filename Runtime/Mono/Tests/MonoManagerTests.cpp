@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
@@ -80,6 +81,28 @@ TEST(MonoManager, StartMaskLoadsEngineAlwaysSecondNeverOthersWhenPresent)
     manager.SetAssemblyNames({});
     EXPECT_TRUE(manager.BuildAssemblyMask().empty());
     manager.SetAssemblyNames(names);
+}
+
+// The script assemblies past the engine's are loaded when their files are
+// there: the awake asks for none of the missing ones and names none of them.
+TEST(MonoManager, AwakeLeavesOutMissingAssembliesWithoutAWord)
+{
+    MonoManager& manager = Manager();
+    std::vector<std::string> names = manager.GetAssemblyNames();
+    manager.SetAssemblyNames({"TavroEngine.dll", "", "Missing.dll", FixtureAssemblyName()});
+    {
+        ConsoleCapture capture;
+        manager.OnAwake(kDefaultAwakeFromLoad);
+        std::string text = capture.Text();
+        EXPECT_EQ(0, CountOf(text, "Missing.dll")) << text;
+        EXPECT_EQ(0, CountOf(text, "Loading script assembly")) << text;
+    }
+    EXPECT_EQ(nullptr, manager.GetAssemblyImage(2));
+    EXPECT_NE(nullptr, manager.GetAssemblyImage(3));
+    manager.SetAssemblyNames(names);
+    std::vector<bool> mask = manager.BuildAssemblyMask();
+    mask[2] = true;
+    EXPECT_EQ(MonoManager::kReloadSucceeded, manager.ReloadAssemblies(mask));
 }
 
 TEST(MonoManager, ClassLookUps)

@@ -283,6 +283,44 @@ TEST_F(MonoScriptTest, DestroyedScriptReleasesTheBehavioursThatUseIt)
     DeleteObject(other);
 }
 
+// A reload leaves no behaviour with an instance, class or methods of the
+// assemblies it replaced; the old instance no longer names its object.
+TEST_F(MonoScriptTest, AReloadReleasesEveryScriptInstance)
+{
+    Object::CleanupAllClasses();
+    Object::RegisterClassCallbacks(kMonoScriptClassID, MonoScript::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kMonoBehaviourClassID, MonoBehaviour::RegisterClass, nullptr, nullptr, nullptr);
+    Object::InitializeAllClasses();
+    MonoScript* plain = Script("PlainScript");
+    MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+    behaviour->SetScript(plain->GetInstanceID());
+    ScriptingObjectPtr instance = behaviour->GetInstance();
+    ASSERT_NE(nullptr, instance);
+    ASSERT_NE(nullptr, behaviour->GetMethod(kUpdate));
+    MonoClassField* idField = mono_class_get_field_from_name(Manager().GetEngineMonoClass("Object"), "m_InstanceID");
+    ASSERT_NE(nullptr, idField);
+    uint32_t handle = mono_gchandle_new(instance, false);
+    int id = 0;
+    mono_field_get_value(instance, idField, &id);
+    EXPECT_EQ(behaviour->GetInstanceID(), id);
+
+    std::vector<bool> mask = Manager().BuildAssemblyMask();
+    for (size_t i = 2; i < mask.size(); ++i)
+        mask[i] = true;
+    {
+        ConsoleCapture capture;
+        EXPECT_EQ(MonoManager::kReloadSucceeded, Manager().ReloadAssemblies(mask));
+    }
+    EXPECT_EQ(nullptr, behaviour->GetInstance());
+    EXPECT_EQ(nullptr, behaviour->GetClass());
+    EXPECT_EQ(-1, behaviour->GetScriptType());
+    EXPECT_EQ(nullptr, behaviour->GetMethod(kUpdate));
+    mono_field_get_value(mono_gchandle_get_target(handle), idField, &id);
+    EXPECT_EQ(0, id);
+    mono_gchandle_free(handle);
+    DeleteObject(behaviour);
+}
+
 // Looking a script component up by its class name passes over one that has
 // no live instance and answers with the next of that class.
 TEST_F(MonoScriptTest, ComponentByNameSkipsScriptComponentsWithoutAnInstance)

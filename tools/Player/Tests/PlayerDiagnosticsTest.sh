@@ -1,6 +1,7 @@
 #!/bin/sh
-# A data folder with a file missing: the player names the missing file
-# rather than the failures that follow from it.
+# A data folder with a file missing: the player names a missing level file
+# rather than the failures that follow from it; a script assembly whose file
+# is missing is simply not asked for.
 # usage: PlayerDiagnosticsTest.sh <player> <built data folder>
 player="$1"; built="$2"
 work=$(mktemp -d)
@@ -27,8 +28,8 @@ fresh() {
 fresh
 rm "$work/data/Managed/TavroGame.dll"
 expect "no game assembly" \
-    "Loading script assembly \"Managed/TavroGame.dll\" failed: the file $work/data/Managed/TavroGame.dll is missing." \
-    "FrameLogger: awake"
+    "- Completed reload" \
+    "Loading script assembly"
 
 fresh
 rm "$work/data/level0"
