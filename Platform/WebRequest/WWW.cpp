@@ -5,6 +5,7 @@
 #include "Platform/WebRequest/WebRequest.h"
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -377,97 +378,51 @@ void ProcessPendingWWWReleases()
 
 namespace
 {
-// The downloads with a CallWhenDone request, each holding one reference.
-std::vector<WWW*>& WaitingDownloads()
+struct DoneArrangement
 {
-    static std::vector<WWW*> waiting;
-    return waiting;
+    WWW* download;
+    WWW::DoneCallback* callback;
+    void* userData;
+    WWW::DoneCleanup* cleanup;
+};
+
+bool IsArrangement(void* userData, void* arrangement)
+{
+    return userData == arrangement;
+}
+
+// Runs when the arrangement's delayed call is removed, whatever removed it.
+void EndArrangement(void* userData)
+{
+    DoneArrangement* arrangement = static_cast<DoneArrangement*>(userData);
+    arrangement->download->Release();
+    if (arrangement->cleanup != nullptr)
+        arrangement->cleanup(arrangement->userData);
+    delete arrangement;
 }
 } // namespace
 
-void WWW::CallWhenDone(DoneCallback* callback, Object* context, void* userData, DoneCleanup* cleanup)
+void WWW::CallWhenDone(WWW* download, DoneCallback* callback, Object* behaviour, void* userData,
+                       DoneCleanup* cleanup)
 {
-    CancelCallWhenDone();
-    if (callback == nullptr)
+    if (download == nullptr)
         return;
-    m_DoneCallback = callback;
-    m_DoneContextID = context != nullptr ? context->GetInstanceID() : 0;
-    m_DoneUserData = userData;
-    m_DoneCleanup = cleanup;
-    Retain();
-    WaitingDownloads().push_back(this);
+    DoneArrangement* arrangement = new DoneArrangement{download, callback, userData, cleanup};
+    download->Retain();
+    // Due at once and again in every frame (repeat rate -1), in the update
+    // pass and never in the frame that queued it.
+    GetDelayedCallManager().CallDelayed(CompletionCallback, behaviour != nullptr ? behaviour->GetInstanceID() : 0,
+                                        0.0f, arrangement, -1.0f, EndArrangement, kDelayedCallNextFrame);
 }
 
-void WWW::TakeDoneCallback(DoneCallback*& callback, int& contextID, void*& userData, DoneCleanup*& cleanup)
+void WWW::CompletionCallback(Object* behaviour, void* userData)
 {
-    callback = m_DoneCallback;
-    contextID = m_DoneContextID;
-    userData = m_DoneUserData;
-    cleanup = m_DoneCleanup;
-    m_DoneCallback = nullptr;
-    m_DoneContextID = 0;
-    m_DoneUserData = nullptr;
-    m_DoneCleanup = nullptr;
-}
-
-void WWW::CancelCallWhenDone()
-{
-    if (m_DoneCallback == nullptr)
+    DoneArrangement* arrangement = static_cast<DoneArrangement*>(userData);
+    if (!arrangement->download->IsDone())
         return;
-    DoneCallback* callback;
-    int contextID;
-    void* userData;
-    DoneCleanup* cleanup;
-    TakeDoneCallback(callback, contextID, userData, cleanup);
-    std::vector<WWW*>& waiting = WaitingDownloads();
-    std::vector<WWW*>::iterator found = std::find(waiting.begin(), waiting.end(), this);
-    bool held = found != waiting.end();
-    if (held)
-        waiting.erase(found);
-    if (cleanup != nullptr)
-        cleanup(userData);
-    if (held)
-        Release();
-}
-
-void ProcessWWWDoneCallbacks()
-{
-    struct Done
-    {
-        WWW* download;
-        WWW::DoneCallback* callback;
-        int contextID;
-        void* userData;
-        WWW::DoneCleanup* cleanup;
-    };
-    // The done requests are taken out before any is called: a callback may
-    // ask again or cancel another download's request.
-    std::vector<WWW*>& waiting = WaitingDownloads();
-    std::vector<Done> done;
-    for (size_t i = 0; i < waiting.size();)
-    {
-        WWW* download = waiting[i];
-        if (!download->IsDone())
-        {
-            ++i;
-            continue;
-        }
-        waiting.erase(waiting.begin() + i);
-        Done entry;
-        entry.download = download;
-        download->TakeDoneCallback(entry.callback, entry.contextID, entry.userData, entry.cleanup);
-        done.push_back(entry);
-    }
-    for (const Done& entry : done)
-    {
-        if (entry.callback != nullptr && entry.contextID != 0)
-        {
-            Object* context = LookUpObjectInIDMap(entry.contextID);
-            if (context != nullptr)
-                entry.callback(context, entry.userData);
-        }
-        if (entry.cleanup != nullptr)
-            entry.cleanup(entry.userData);
-        entry.download->Release();
-    }
+    const InstanceID behaviourID = behaviour->GetInstanceID();
+    if (arrangement->callback != nullptr)
+        arrangement->callback(behaviour, arrangement->userData);
+    // Ends this very arrangement; the call may have queued another one.
+    GetDelayedCallManager().CancelCallDelayed(behaviourID, CompletionCallback, IsArrangement, arrangement);
 }

@@ -76,17 +76,21 @@ public:
     // The total size the web stream's header announces, 0 before it is parsed.
     uint64_t GetWebStreamSize();
 
-    // Asks for `callback(context, userData)` once, on the main thread, in the
-    // first frame that finds the download done, then `cleanup(userData)`.
-    // The context is held by instance ID: when it is gone by then only the
-    // cleanup runs. One request at a time; a new one replaces the old, whose
-    // cleanup runs at once. The download keeps itself alive while it waits.
-    typedef void DoneCallback(Object* context, void* userData);
+    // Arranges that `callback(behaviour, userData)` runs once, on the main
+    // thread, in the update pass of the first frame after this one that finds
+    // the download done; `cleanup(userData)` runs when the arrangement ends:
+    // after that call, when the behaviour's delayed calls are cancelled, or
+    // when the behaviour is gone (then without the call). Each arrangement
+    // is a delayed call of the behaviour that looks at the download once a
+    // frame, and holds a reference of the download; any number may wait on
+    // one download.
+    typedef void DoneCallback(Object* behaviour, void* userData);
     typedef void DoneCleanup(void* userData);
-    void CallWhenDone(DoneCallback* callback, Object* context, void* userData, DoneCleanup* cleanup);
-    // Drops the request without calling it; its cleanup runs.
-    void CancelCallWhenDone();
-    bool HasCallWhenDone() const { return m_DoneCallback != nullptr; }
+    static void CallWhenDone(WWW* download, DoneCallback* callback, Object* behaviour, void* userData,
+                             DoneCleanup* cleanup);
+    // The delayed call of each arrangement: what cancelling a behaviour's
+    // waits names.
+    static void CompletionCallback(Object* behaviour, void* arrangement);
 
     int GetVersion() const { return m_Version; }
     uint32_t GetCRC() const { return m_CRC; }
@@ -109,21 +113,9 @@ protected:
     std::atomic<TavroWebStream*> m_Stream;
 
 private:
-    friend void ProcessWWWDoneCallbacks();
-    void TakeDoneCallback(DoneCallback*& callback, int& contextID, void*& userData, DoneCleanup*& cleanup);
-
     int m_RefCount;
     Mutex m_RefMutex;
-    // Main thread only.
-    DoneCallback* m_DoneCallback = nullptr;
-    int m_DoneContextID = 0;
-    void* m_DoneUserData = nullptr;
-    DoneCleanup* m_DoneCleanup = nullptr;
 };
-
-// Runs the requests of CallWhenDone whose download is done; once per frame,
-// on the main thread.
-void ProcessWWWDoneCallbacks();
 
 // Creates the platform download; with `cached` the bytes also go to a web
 // stream that writes the bundle into the download cache under (url, version).

@@ -64,8 +64,7 @@ T FirstField(ScriptingObjectPtr value)
 Coroutine::Coroutine()
     : m_Enumerator(nullptr), m_EnumeratorHandle(0), m_StartMethod(nullptr), m_MoveNextMethod(nullptr),
       m_CurrentGetter(nullptr), m_Owner(nullptr), m_UseCount(0), m_HeldByWrapper(0), m_Finished(false),
-      m_Waiter(nullptr), m_AwaitedCoroutine(nullptr), m_Node(this), m_Running(false), m_AwaitedOperation(nullptr),
-      m_AwaitedDownload(nullptr), m_DownloadCallsBack(false)
+      m_Waiter(nullptr), m_AwaitedCoroutine(nullptr), m_Node(this), m_Running(false), m_AwaitedOperation(nullptr)
 {
     ++gLiveCoroutines;
 }
@@ -197,57 +196,18 @@ void Coroutine::HandleYieldedObject(Coroutine* coroutine, ScriptingObjectPtr val
     }
     if (IsInstanceOf(value, classes.www))
     {
-        // The download resumes its coroutine through its done call, in the
-        // first frame that finds it done (a finished one in the next frame).
-        // One without a native download (disposed) has nothing to wait for:
-        // the coroutine ends with its last use.
+        // The download resumes the coroutine in the update pass of the first
+        // later frame that finds it done. One without a native download
+        // (disposed) has nothing to wait for: the coroutine ends with its
+        // last use.
         WWW* download = static_cast<WWW*>(GetNativePointerField(value));
         if (download == nullptr)
             return;
-        download->Retain();
-        coroutine->m_AwaitedDownload = download;
-        if (!download->HasCallWhenDone())
-        {
-            coroutine->m_UseCount += 1;
-            coroutine->m_DownloadCallsBack = true;
-            download->CallWhenDone(ContinueAfterDownload, coroutine->m_Owner, coroutine, CleanupCoroutine);
-            return;
-        }
-        // A second coroutine on the same download must not take the first
-        // one's call: it looks at the download once a frame.
+        coroutine->m_UseCount += 1;
+        WWW::CallWhenDone(download, ContinueCoroutine, coroutine->m_Owner, coroutine, CleanupCoroutine);
+        return;
     }
     QueueResume(coroutine, 0.0f, kDelayedCallNextFrame);
-}
-
-void Coroutine::ContinueAfterDownload(Object* object, void* userData)
-{
-    Coroutine* coroutine = static_cast<Coroutine*>(userData);
-    // The link goes before the step runs, which may yield another download.
-    coroutine->m_DownloadCallsBack = false;
-    DropAwaitedDownload(coroutine);
-    ContinueCoroutine(object, coroutine);
-}
-
-void Coroutine::CancelDownloadCallback(Coroutine* coroutine)
-{
-    WWW* download = coroutine->m_AwaitedDownload;
-    if (download == nullptr || !coroutine->m_DownloadCallsBack)
-        return;
-    coroutine->m_DownloadCallsBack = false;
-    // The call's cleanup releases the record, which may drop its reference
-    // of the download: this one keeps it alive until the cancel is over.
-    download->Retain();
-    download->CancelCallWhenDone();
-    download->Release();
-}
-
-void Coroutine::DropAwaitedDownload(Coroutine* coroutine)
-{
-    WWW* download = coroutine->m_AwaitedDownload;
-    if (download == nullptr)
-        return;
-    coroutine->m_AwaitedDownload = nullptr;
-    download->Release();
 }
 
 void Coroutine::WaitForOperation(Coroutine* coroutine, AsyncOperation* operation)
@@ -298,17 +258,6 @@ void Coroutine::ContinueCoroutine(Object* object, void* userData)
         ErrorString("Coroutine continue failure");
         return;
     }
-    // A waiting download is looked at through the same delayed call, so
-    // stopping the coroutine by name also ends the wait.
-    if (WWW* download = coroutine->m_AwaitedDownload)
-    {
-        if (!download->IsDone())
-        {
-            QueueResume(coroutine, 0.0f, kDelayedCallNextFrame);
-            return;
-        }
-        DropAwaitedDownload(coroutine);
-    }
     Run(coroutine);
 }
 
@@ -338,7 +287,6 @@ void Coroutine::Release(Coroutine* coroutine)
         operation->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
         DropAwaitedOperation(coroutine);
     }
-    DropAwaitedDownload(coroutine);
     if (coroutine->m_EnumeratorHandle != 0)
         ScriptingGCHandleFree(coroutine->m_EnumeratorHandle);
     coroutine->m_EnumeratorHandle = 0;

@@ -13,7 +13,6 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 class AsyncOperation;
-class WWW;
 class MonoBehaviour;
 class Object;
 
@@ -57,17 +56,6 @@ public:
     // The operation a waiting step yielded; the record holds one reference
     // of it until the operation calls back or the record ends.
     AsyncOperation* m_AwaitedOperation;
-    // The download a waiting step yielded; the record holds one reference of
-    // it until it is done or the record ends. The download calls the record
-    // back when it is done (m_DownloadCallsBack, one use held by that call);
-    // a download that already calls another record back is looked at once a
-    // frame instead.
-    WWW* m_AwaitedDownload;
-    bool m_DownloadCallsBack;
-
-    // Ends the wait of a record whose download was to call it back: the
-    // call is dropped and the use it held released.
-    static void CancelDownloadCallback(Coroutine* coroutine);
 
 private:
     static void ProcessCurrent(Coroutine* coroutine);
@@ -75,9 +63,7 @@ private:
     static void QueueResume(Coroutine* coroutine, float delay, int mode);
     static void WaitForOperation(Coroutine* coroutine, AsyncOperation* operation);
     static void ContinueAfterOperation(Object* object, void* userData);
-    static void ContinueAfterDownload(Object* object, void* userData);
     static void DropAwaitedOperation(Coroutine* coroutine);
-    static void DropAwaitedDownload(Coroutine* coroutine);
 };
 
 // Deletes are requested by the managed handle's finalizer, which runs on

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Platform/WebRequest/WWW.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 
 #include <cstdlib>
@@ -974,25 +975,19 @@ void MonoBehaviour::StopCoroutine(const char* name)
 {
     if (name == nullptr)
         return;
+    // Only resumes queued as such: a coroutine waiting for another one, a
+    // download or an operation is left waiting.
     GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), Coroutine::ContinueCoroutine, MatchesCoroutineName,
                                               const_cast<char*>(name));
-    // A coroutine that waits for a download's done call is in no queue.
-    std::vector<Coroutine*> waiting;
-    for (LinkedList<Coroutine>::iterator i = m_ActiveCoroutines.begin(); i != m_ActiveCoroutines.end(); ++i)
-    {
-        Coroutine* coroutine = i->GetData();
-        if (coroutine->m_DownloadCallsBack && Coroutine::HasStartMethodName(coroutine, name))
-            waiting.push_back(coroutine);
-    }
-    for (Coroutine* coroutine : waiting)
-        Coroutine::CancelDownloadCallback(coroutine);
 }
 
 void MonoBehaviour::StopAllCoroutines()
 {
     if (m_ActiveCoroutines.empty())
         return;
-    GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), Coroutine::ContinueCoroutine, nullptr, nullptr);
+    // The queued resumes and the waits for downloads; their cleanups release
+    // the uses they held.
+    GetDelayedCallManager().CancelCallDelayed2(GetInstanceID(), Coroutine::ContinueCoroutine, WWW::CompletionCallback);
     while (!m_ActiveCoroutines.empty())
     {
         Coroutine* coroutine = m_ActiveCoroutines.front().GetData();
@@ -1010,8 +1005,6 @@ void MonoBehaviour::StopAllCoroutines()
             // takes the callback off the operation.
             Coroutine::Release(coroutine);
         }
-        else if (coroutine->m_DownloadCallsBack)
-            Coroutine::CancelDownloadCallback(coroutine);
     }
 }
 

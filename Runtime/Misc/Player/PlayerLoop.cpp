@@ -253,8 +253,6 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     TavroWebStream::UpdateAllWebStreams();
     // Downloads that managed finalizers let go of.
     ProcessPendingWWWReleases();
-    // Downloads that finished call back what waits for them (coroutines).
-    ProcessWWWDoneCallbacks();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Update();
     // Renderers no camera saw last frame hear that they became invisible.

@@ -93,7 +93,6 @@ void RunFrames(int count, float seconds)
     {
         TimeManager& time = GetTimeManager();
         time.NextFrame(seconds);
-        ProcessWWWDoneCallbacks();
         if (PreloadManager* preload = GetPreloadManagerPtr())
             preload->Update();
         DelayedCallManager& calls = GetDelayedCallManager();

@@ -436,11 +436,11 @@ namespace TavroEngineTests
             }
         }
 
-        // The download calls its coroutine back in the frame's download
-        // step, so the coroutine has run before the scripts' updates of the
-        // first frame that finds it done; StopAllCoroutines drops the call.
+        // The download calls its coroutine back in the update pass, after
+        // the scripts' updates, of the first frame that finds it done;
+        // StopAllCoroutines drops the call.
         [Test]
-        public void ADoneDownloadResumesItsCoroutineBeforeTheFramesUpdates()
+        public void ADoneDownloadResumesItsCoroutineAfterTheFramesUpdates()
         {
             GameObject go = new GameObject("download order");
             DownloadOrderWaiter waiter = go.AddComponent<DownloadOrderWaiter>();
@@ -465,11 +465,44 @@ namespace TavroEngineTests
                         DownloadOrderWaiter.RecordUpdates = true;
                         string log = BehaviourHost.Capture(() => BehaviourHost.RunFrames(2, 0.02f));
                         DownloadOrderWaiter.RecordUpdates = false;
-                        string expected = stopFirst ? "update|update" : "resumed|update|update";
+                        string expected = stopFirst ? "update|update" : "update|resumed|update";
                         Assert.AreEqual(expected, string.Join("|", DownloadOrderWaiter.Steps.ToArray()));
                         Assert.AreEqual("", log);
                         www.Dispose();
                     }
+                }
+            }
+            finally
+            {
+                TavroEngine.Object.DestroyImmediate(go);
+            }
+        }
+
+        // Each coroutine on one download waits in a call of its own, which
+        // stopping coroutines by name leaves alone: no queued resume.
+        [Test]
+        public void CoroutinesOnOneDownloadAreAllResumedAndNotStoppedByName()
+        {
+            GameObject go = new GameObject("two waiters");
+            DownloadOrderWaiter waiter = go.AddComponent<DownloadOrderWaiter>();
+            DownloadOrderWaiter.Steps.Clear();
+            DownloadOrderWaiter.RecordUpdates = false;
+            try
+            {
+                using (LoopbackHttpServer server = new LoopbackHttpServer("text/plain", Encoding.ASCII.GetBytes("x")))
+                {
+                    server.Hold();
+                    WWW www = new WWW(server.Url("/two"));
+                    Assert.IsNotNull(waiter.StartCoroutine("Fetch", www));
+                    Assert.IsNotNull(waiter.StartCoroutine("Fetch", www));
+                    BehaviourHost.RunFrames(2, 0.02f);
+                    string log = BehaviourHost.Capture(() => waiter.StopCoroutine("Fetch"));
+                    server.Answer();
+                    Assert.IsTrue(WaitDone(www));
+                    log += BehaviourHost.Capture(() => BehaviourHost.RunFrames(2, 0.02f));
+                    Assert.AreEqual("resumed|resumed", string.Join("|", DownloadOrderWaiter.Steps.ToArray()));
+                    Assert.AreEqual("", log);
+                    www.Dispose();
                 }
             }
             finally
