@@ -12,7 +12,7 @@ namespace BehaviourTests
     {
         public static List<string> Steps = new List<string>();
 
-        static void Note(string text)
+        internal static void Note(string text)
         {
             Steps.Add(text + "@" + BehaviourHost.FrameCount());
         }
@@ -115,6 +115,37 @@ namespace BehaviourTests
         void Repeat() { repeated++; }
     }
 
+    // Notes its frame passes while Record is set, beside the steps of its
+    // coroutines; starts a coroutine from its next Update when asked to.
+    public class YieldProbe : MonoBehaviour
+    {
+        public static bool Record;
+        public Func<IEnumerator> startInUpdate;
+
+        void Update()
+        {
+            if (Record)
+                Runner.Note("update");
+            Func<IEnumerator> start = startInUpdate;
+            startInUpdate = null;
+            if (start != null)
+                StartCoroutine(start());
+        }
+
+        void LateUpdate()
+        {
+            if (Record)
+                Runner.Note("late");
+        }
+
+        public IEnumerator Yield(Func<object> instruction, string name)
+        {
+            Runner.Note(name + " yields");
+            yield return instruction();
+            Runner.Note(name + " resumed");
+        }
+    }
+
     [TestGroup("Coroutines")]
     public class CoroutineTests
     {
@@ -168,6 +199,51 @@ namespace BehaviourTests
             runner.StartCoroutine(runner.YieldNullTwice());
             BehaviourHost.RunFrames(2, 0.125f);
             Assert.AreEqual("a@-2,b@-1,c@0", Steps());
+        }
+
+        // Where in the frame each yielded value resumes: the fixed-step pass,
+        // the update pass of the next frame (a wait of 0 seconds too, though
+        // due at once), the end of the same frame, or at once for a
+        // coroutine that has already finished.
+        [Test]
+        public void EachYieldResumesInItsPassOfTheFrame()
+        {
+            YieldProbe probe = go.AddComponent<YieldProbe>();
+            Coroutine finished = probe.StartCoroutine(probe.Yield(() => null, "first"));
+            Assert.IsNotNull(finished);
+            BehaviourHost.RunFrames(1, 0.125f);
+            Runner.Steps.Clear();
+            var cases = new[] {
+                new { name = "null", instruction = (Func<object>)(() => null), inUpdate = false,
+                      steps = "null yields@-2,update@-1,null resumed@-1,late@-1,update@0,late@0" },
+                new { name = "fixed", instruction = (Func<object>)(() => new WaitForFixedUpdate()), inUpdate = false,
+                      steps = "fixed yields@-2,fixed resumed@-1,update@-1,late@-1,update@0,late@0" },
+                new { name = "zero", instruction = (Func<object>)(() => new WaitForSeconds(0f)), inUpdate = true,
+                      steps = "update@-1,zero yields@-1,late@-1,update@0,zero resumed@0,late@0" },
+                new { name = "end", instruction = (Func<object>)(() => new WaitForEndOfFrame()), inUpdate = true,
+                      steps = "update@-1,end yields@-1,late@-1,end resumed@-1,update@0,late@0" },
+                new { name = "done", instruction = (Func<object>)(() => finished), inUpdate = false,
+                      steps = "done yields@-2,done resumed@-2,update@-1,late@-1,update@0,late@0" },
+            };
+            try
+            {
+                foreach (var c in cases)
+                {
+                    YieldProbe.Record = true;
+                    var yielded = c;
+                    if (c.inUpdate)
+                        probe.startInUpdate = () => probe.Yield(yielded.instruction, yielded.name);
+                    else
+                        probe.StartCoroutine(probe.Yield(c.instruction, c.name));
+                    BehaviourHost.RunFrames(2, 0.125f);
+                    YieldProbe.Record = false;
+                    Assert.AreEqual(c.steps, Steps(), c.name);
+                }
+            }
+            finally
+            {
+                YieldProbe.Record = false;
+            }
         }
 
         [Test]
