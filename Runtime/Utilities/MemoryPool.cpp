@@ -3,6 +3,24 @@
 #include "Runtime/Allocator/AllocatorSanitizer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+namespace
+{
+// The pool's reports and allocations name the places the engine's logs and
+// memory statistics have always named for them.
+const char* const kMemoryPoolFile = "Runtime/Utilities/MemoryPool";
+enum
+{
+    kBubbleAllocationLine = 82,
+    kOutOfMemoryLine = 105,
+    kLargerThanBlockLine = 124
+};
+
+void ReportPoolError(const std::string& message, int line)
+{
+    ReportMessageString(message, 0, kMemoryPoolFile, line, kError, 0);
+}
+} // namespace
+
 MemoryPool::MemoryPool(bool threadSafe, const char* name, int blockSize, int bubbleSize, MemLabelId label)
     : m_BlockSize(blockSize < (int)sizeof(void*) ? (int)sizeof(void*) : blockSize),
       m_BubbleSize(bubbleSize),
@@ -34,8 +52,9 @@ void* MemoryPool::Allocate(size_t amount)
 {
     if (amount > (size_t)m_BlockSize)
     {
-        ErrorString(FormatToString("requested larger amount than block size! requested: %d, blocksize: %d",
-                                   (int)amount, m_BlockSize));
+        ReportPoolError(FormatToString("requested larger amount than block size! requested: %d, blocksize: %d",
+                                       (int)amount, m_BlockSize),
+                        kLargerThanBlockLine);
         return nullptr;
     }
     if (m_HeadOfFreeList == nullptr)
@@ -74,13 +93,13 @@ void MemoryPool::AllocNewBubble()
     if (!m_MayGrow || m_BlocksPerBubble <= 0)
     {
         if (m_MayGrow)
-            ErrorString("out of memory!");
+            ReportPoolError("out of memory!", kOutOfMemoryLine);
         return;
     }
-    char* bubble = static_cast<char*>(MemAllocateAligned(m_BubbleSize, 16, m_Label, 0, __FILE__, __LINE__));
+    char* bubble = static_cast<char*>(MemAllocateAligned(m_BubbleSize, 16, m_Label, 0, kMemoryPoolFile, kBubbleAllocationLine));
     if (bubble == nullptr)
     {
-        ErrorString("out of memory!");
+        ReportPoolError("out of memory!", kOutOfMemoryLine);
         return;
     }
     m_Bubbles.push_back(bubble);

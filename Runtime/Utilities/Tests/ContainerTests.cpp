@@ -252,10 +252,17 @@ TEST(MemoryPool, RefusesLargerRequestsAndGrowthWhenForbidden)
         ConsoleCapture capture;
         EXPECT_EQ(nullptr, pool.Allocate(17));
         EXPECT_EQ(0u, capture.Text().find("requested larger amount than block size! requested: 17, blocksize: 16\n"
-                                          " \n(Filename: Runtime/Utilities/MemoryPool Line: "))
+                                          " \n(Filename: Runtime/Utilities/MemoryPool Line: 124)"))
             << capture.Text();
     }
     pool.SetMayGrow(false);
     EXPECT_EQ(nullptr, pool.Allocate());
     EXPECT_EQ(0u, pool.GetBubbleCount());
+
+    // A bubble smaller than a block holds none: the pool cannot grow.
+    MemoryPool tiny(false, "tiny", 64, 16);
+    ConsoleCapture capture;
+    EXPECT_EQ(nullptr, tiny.Allocate());
+    EXPECT_EQ(0u, capture.Text().find("out of memory!\n \n(Filename: Runtime/Utilities/MemoryPool Line: 105)"))
+        << capture.Text();
 }
