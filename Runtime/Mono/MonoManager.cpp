@@ -174,17 +174,19 @@ int MonoManager::ReloadAssemblies(const std::vector<bool>& mask)
     // Script instances and wrappers made from the old assemblies must not
     // outlive them: every script behaviour lets go of its instance, class
     // and methods, then every object of its wrapper.
+    bool droppedWrappers = false;
     std::vector<InstanceID> behaviours;
     Object::FindInstanceIDsOfClass(kMonoBehaviourClassID, &behaviours, false);
     for (InstanceID id : behaviours)
     {
         Object* behaviour = LookUpObjectInIDMap(id);
-        if (behaviour != nullptr && behaviour->IsDerivedFrom(kMonoBehaviourClassID))
-            static_cast<MonoBehaviour*>(behaviour)->ReleaseScriptInstance();
+        if (behaviour == nullptr || !behaviour->IsDerivedFrom(kMonoBehaviourClassID))
+            continue;
+        droppedWrappers |= behaviour->GetCachedScriptingObject() != nullptr;
+        static_cast<MonoBehaviour*>(behaviour)->ReleaseScriptInstance();
     }
     std::vector<Object*> objects;
     Object::FindObjectsOfClass(kObjectClassID, &objects, false);
-    bool droppedWrappers = false;
     for (Object* object : objects)
     {
         if (object->GetCachedScriptingObject() != nullptr)
