@@ -1,5 +1,6 @@
 #include "Classes/AppController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -197,7 +198,9 @@ void AppInit(const std::string& bundlePath)
 void QueueFrameScreenshot(long frame)
 {
     const ShellOptions& options = GetShellOptions();
-    if (options.screenshotEvery <= 0 || frame % options.screenshotEvery != 0)
+    bool every = options.screenshotEvery > 0 && frame % options.screenshotEvery == 0;
+    bool listed = std::binary_search(options.screenshotFrames.begin(), options.screenshotFrames.end(), frame);
+    if (!every && !listed)
         return;
     CreateDirectoryRecursive(options.screenshotFolder);
     QueueScreenshotAtPath(JoinPath(options.screenshotFolder, FormatToString("frame%05ld.png", frame)), 0);

@@ -1,9 +1,11 @@
 #include "Classes/ShellOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/Utilities/Argv.h"
@@ -64,6 +66,30 @@ std::string FromStartDirectory(const char* path)
 {
     return *path == 0 ? std::string() : MakeAbsoluteToWorkingDirectory(path);
 }
+
+// A file of frame numbers separated by white space, each 0 or more; false
+// when it cannot be read or holds anything else.
+bool ReadFrameList(const std::string& path, std::vector<long>& frames)
+{
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    std::string word;
+    std::vector<long> read;
+    while (in >> word)
+    {
+        long frame = 0;
+        if (!ParseNumber(word.c_str(), 0, LONG_MAX, frame))
+            return false;
+        read.push_back(frame);
+    }
+    if (in.bad())
+        return false;
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
+    frames.swap(read);
+    return true;
+}
 } // namespace
 
 bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
@@ -100,6 +126,12 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
         else if (strcmp(arg, "--screenshot-every") == 0 && i + 2 < argc)
         {
             if (!ParseIntOption(argv[++i], 1, INT_MAX, options.screenshotEvery))
+                return false;
+            options.screenshotFolder = FromStartDirectory(argv[++i]);
+        }
+        else if (strcmp(arg, "--screenshot-frames") == 0 && i + 2 < argc)
+        {
+            if (!ReadFrameList(FromStartDirectory(argv[++i]), options.screenshotFrames))
                 return false;
             options.screenshotFolder = FromStartDirectory(argv[++i]);
         }
@@ -178,7 +210,7 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
 const char* GetShellUsage()
 {
     return "usage: TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] "
-           "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced] [--pacing-thread] "
+           "[--screenshot-every N DIR] [--screenshot-frames FILE DIR] [--orientation 1-4] [--unpaced] [--pacing-thread] "
            "[--input-events FILE] [--capture-framerate N] [--quality-level N] [--gles1] [--idiom phone|pad] [--screen-scale 1-3] "
            "[--web-connect-timeout S] [--web-timeout S] [--web-max-body BYTES] [--platform N] "
            "[--device-kits FILE] [--master-server HOST[:PORT]] [--facilitator HOST[:PORT]] "

@@ -2,6 +2,7 @@
 // What the command line asks of the shell, checked once at the process
 // entry; everything after start-up reads the checked options.
 #include <string>
+#include <vector>
 
 struct ShellOptions
 {
@@ -10,6 +11,9 @@ struct ShellOptions
     long frames = -1;
     int width = 0, height = 0;
     int screenshotEvery = 0;
+    // Or exactly these frames, ascending (a scripted run that reads a few
+    // frames back need not store every Nth one).
+    std::vector<long> screenshotFrames;
     std::string screenshotFolder;
     int orientation = 0;  // 0 = from the window's aspect
     bool unpaced = false;

@@ -200,6 +200,48 @@ TEST(ShellOptions, BadValuesAreRefused)
     }
 }
 
+// A frame list file is read once, sorted and without repeats; a file that
+// cannot be read or holds anything but frame numbers refuses the command line.
+TEST(ShellOptions, ScreenshotFramesComeFromAListFile)
+{
+    struct Case
+    {
+        const char* content;  // nullptr: no file
+        bool accepted;
+        std::vector<long> frames;
+    } cases[] = {
+        {"30 10\n10\t20\n", true, {10, 20, 30}},
+        {"", true, {}},
+        {"0", true, {0}},
+        {"10 x", false, {}},
+        {"10 -5", false, {}},
+        {"12.5", false, {}},
+        {nullptr, false, {}},
+    };
+    std::string path = Here("screenshot-frames.txt");
+    for (const Case& c : cases)
+    {
+        std::remove(path.c_str());
+        if (c.content != nullptr)
+        {
+            FILE* file = fopen(path.c_str(), "w");
+            ASSERT_NE(nullptr, file);
+            fputs(c.content, file);
+            fclose(file);
+        }
+        ShellOptions options;
+        bool accepted = Parse({"--screenshot-frames", path.c_str(), "/tmp/shots"}, options);
+        EXPECT_EQ(c.accepted, accepted) << (c.content ? c.content : "(no file)");
+        if (accepted)
+        {
+            EXPECT_EQ(c.frames, options.screenshotFrames) << c.content;
+            EXPECT_EQ("/tmp/shots", options.screenshotFolder);
+            EXPECT_EQ(0, options.screenshotEvery);
+        }
+    }
+    std::remove(path.c_str());
+}
+
 // The process's command line reaches the engine as it was given.
 TEST(ShellOptions, TheCommandLineIsHandedToTheEngine)
 {

@@ -48,7 +48,8 @@ from CompareImages import read_png  # noqa: E402
 from LookCheck import ratio  # noqa: E402
 
 WIDTH, HEIGHT = 1024, 768
-# Screenshots every SHOT frames; checks read the shot at or before a frame.
+# Checks read the shot at or before a frame, on a grid of SHOT frames; the
+# shell writes only the shots some check reads.
 SHOT = 10
 # Frames from a click to the frame that shows its result (answers, tweens).
 SETTLE = 60
@@ -70,7 +71,7 @@ class Step:
     def __init__(self, name, path, open_clicks=(), act=(), close=(), box=None, requests=(), logs=(),
                  settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True, act_box=None, quits=False,
                  pixels=(), counted=(), check=None, contrast=(), plain=(), close_settle=SETTLE,
-                 against_start=False, log_check=None):
+                 against_start=False, log_check=None, shots_between=None):
         self.name, self.path = name, path
         self.open_clicks, self.act, self.close = list(open_clicks), list(act), list(close)
         self.box, self.requests, self.logs = box, list(requests), list(logs)
@@ -107,6 +108,10 @@ class Step:
         # A strip that stays once raised (a banner) is seen drawn against
         # the hall as the tour found it before its first step.
         self.against_start = against_start
+        # (from moment, to moment, stride): the check also reads the shots
+        # from the later moment's back to the earlier one's, every stride
+        # frames; only the shots some check reads are written.
+        self.shots_between = shots_between
         # Raised by the servers: nothing opens it.
         self.raised = not self.open_clicks
         self.frames = {}
@@ -331,6 +336,15 @@ def main():
             timeline.settle(step.close_settle)
             step.frames["closed"] = timeline.shot()
         total = timeline.frame + 60
+        wanted = set()
+        for step in steps:
+            wanted.update(step.frames.values())
+            if step.shots_between is not None:
+                first, last, stride = step.shots_between
+                wanted.update(range(step.frames[last], step.frames[first] - 1, -stride))
+        shot_list = os.path.join(out, "shot-frames")
+        with open(shot_list, "w") as f:
+            f.write("\n".join(str(n) for n in sorted(wanted)) + "\n")
         events = os.path.join(out, "events")
         with open(events, "w") as f:
             f.write("\n".join(timeline.lines) + "\n")
@@ -340,7 +354,7 @@ def main():
                    "timeout", "-k", "5", str(60 + total // 20), shell, "--data", data, "--size", "%dx%d" % (WIDTH, HEIGHT),
                    "--frames", str(total), "--capture-framerate", str(getattr(module, "CAPTURE_FRAMERATE", 60)),
                    "--input-events", events,
-                   "--screenshot-every", str(SHOT), shots]
+                   "--screenshot-frames", shot_list, shots]
         if platform is not None:
             command += ["--platform", str(platform)]
         genv = dict(env, TAVRO_LOGIN_SERVER=login, TAVRO_WEB_SERVICE=web)

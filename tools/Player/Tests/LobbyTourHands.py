@@ -275,7 +275,7 @@ def steps():
                        "TableLevelSwitch: the table is left, loading level Hall",
                        "HallController: the room list is filled again (3 rooms)"],
                  pixels=[("open", *CHAT_EDGE, BUTTON_BLUE, "the hall is not back after the shuffled hand")],
-                 check=own_hand_in_view),
+                 check=own_hand_in_view, shots_between=("before", "open", 3 * SHOT)),
             # The drawn hand's table reward, raised as the won hands' are.
             table_reward(3),
         ]
