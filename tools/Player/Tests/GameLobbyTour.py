@@ -29,6 +29,10 @@ elsewhere than in the hall sets START, the clicks made before its first step
 (by default the guest's quick sign-in; an empty list leaves the sign-in
 screen open).
 
+A tour that judges no fine detail in its shots sets SCALE (window pixels
+per interface unit) below 1 and runs in a smaller window, which costs the
+software renderer far less a frame.
+
 usage: GameLobbyTour.py SHELL DATA SERVERS_EXE ASSEMBLY_PATH --tour NAME [--keep DIR]
 Exits 77 (skipped) without xvfb-run, 1 with the failed steps listed.
 """
@@ -47,7 +51,17 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from CompareImages import read_png  # noqa: E402
 from LookCheck import ratio  # noqa: E402
 
+# The window at a tour's SCALE (window pixels per interface unit; 1 by
+# default): the interface fills the window's height whatever its size, so a
+# tour that reads no fine detail in its shots runs on fewer pixels.
 WIDTH, HEIGHT = 1024, 768
+SCALE = 1.0
+
+
+def set_scale(scale):
+    global WIDTH, HEIGHT, SCALE
+    SCALE = scale
+    WIDTH, HEIGHT = int(round(1024 * scale)), int(round(768 * scale))
 # Checks read the shot at or before a frame, on a grid of SHOT frames; the
 # shell writes only the shots some check reads.
 SHOT = 10
@@ -58,7 +72,7 @@ SETTLE = 60
 def window(ux, uy):
     """Window pixels of an interface point: the interface camera shows 768
     units from top to bottom with its origin in the window's middle."""
-    return int(round(WIDTH / 2 + ux)), int(round(HEIGHT / 2 - uy))
+    return int(round(WIDTH / 2 + ux * SCALE)), int(round(HEIGHT / 2 - uy * SCALE))
 
 
 class Step:
@@ -71,7 +85,7 @@ class Step:
     def __init__(self, name, path, open_clicks=(), act=(), close=(), box=None, requests=(), logs=(),
                  settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True, act_box=None, quits=False,
                  pixels=(), counted=(), check=None, contrast=(), plain=(), close_settle=SETTLE,
-                 against_start=False, log_check=None, shots_between=None):
+                 against_start=False, log_check=None, shots_between=None, pixels_in=()):
         self.name, self.path = name, path
         self.open_clicks, self.act, self.close = list(open_clicks), list(act), list(close)
         self.box, self.requests, self.logs = box, list(requests), list(logs)
@@ -88,6 +102,10 @@ class Step:
         # of the shot at that moment ("before", "open", "acted", "closed")
         # within the ranges, as the table tests check their frames.
         self.pixels = list(pixels)
+        # (moment, (x, y, w, h), ranges, what): some pixel of the box within
+        # the ranges, for a small thing (a tile of a row) that a point of a
+        # scaled window may just miss.
+        self.pixels_in = list(pixels_in)
         # (line, times): the whole run's log holds the line that many times
         # (a click that arrived twice would toggle its screen twice).
         self.counted = list(counted)
@@ -178,7 +196,7 @@ class Timeline:
 def region_stats(path, box, step=4):
     width, height, channels, rows = read_png(path)
     cx, cy = window(box[0], box[1])
-    half_w, half_h = box[2] // 2, box[3] // 2
+    half_w, half_h = int(box[2] * SCALE) // 2, int(box[3] * SCALE) // 2
     pixels = []
     for y in range(max(0, cy - half_h), min(height, cy + half_h), step):
         row = rows[y]
@@ -285,6 +303,10 @@ def main():
         return 77
     import importlib
     module = importlib.import_module("LobbyTour" + tour)
+    # The tours import this file under its own name: both copies take the
+    # tour's scale.
+    for copy in {sys.modules[__name__], sys.modules["GameLobbyTour"]}:
+        copy.set_scale(getattr(module, "SCALE", 1.0))
     platform = module.PLATFORM
     desktop = platform is not None and str(platform) not in ("0", "7", "8", "11")
     steps = [s for s in module.steps() if s.desktop is None or s.desktop == desktop]
@@ -431,6 +453,15 @@ def main():
                 rgb = tuple(rows[y][x * channels:x * channels + 3])
                 if any(not ranges[2 * i] <= rgb[i] <= ranges[2 * i + 1] for i in range(3)):
                     problems.append("%s: pixel (%d, %d) of frame %d is %s" % (what, x, y, step.frames[moment], rgb))
+            except (IOError, OSError) as e:
+                problems.append("no frame: %s" % e)
+        for moment, box, ranges, what in step.pixels_in:
+            try:
+                inside = [p for p in region_stats(frame_path(step.frames[moment]), box, 1)
+                          if all(ranges[2 * i] <= p[i] <= ranges[2 * i + 1] for i in range(3))]
+                if not inside:
+                    problems.append("%s: no pixel of frame %d around (%d, %d) is in %s"
+                                    % (what, step.frames[moment], box[0], box[1], ranges))
             except (IOError, OSError) as e:
                 problems.append("no frame: %s" % e)
         for moment, box, least, what in step.contrast:

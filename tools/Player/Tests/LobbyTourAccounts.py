@@ -34,6 +34,8 @@ HALL_BOX = (0, -10, 520, 40)
 
 # The device's platform code (the default).
 PLATFORM = None
+# Its checks read no fine detail: a smaller window does.
+SCALE = 0.5
 
 # The tour starts on the sign-in screen.
 START = []

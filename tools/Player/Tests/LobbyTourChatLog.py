@@ -7,6 +7,9 @@ from GameLobbyTour import Step, click, region_stats, type_text, wait
 from LobbyTourHands import LOG_LINES, text_lines
 
 PLATFORM = None
+# Its shots are judged by areas and sampled pixels, which a 768x576 window
+# shows as well.
+SCALE = 0.75
 
 # Longer than the log is wide once the sender's name is put before it.
 LINE = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"

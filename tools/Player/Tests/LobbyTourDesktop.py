@@ -10,10 +10,15 @@ system bar and the menu bar answering again in the hall.
 Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom."""
 from CompareImages import read_png
+import GameLobbyTour as tour
 from GameLobbyTour import Step, click, region_stats, wait
 import LobbyTourHand as hand
 
 PLATFORM = 13
+# Its shots are judged by areas and sampled pixels, which a 768x576 window
+# shows as well.
+SCALE = 0.75
+SIZE = "768x576"
 SERVER_ARGS = ["--arranged-hand"]
 
 # The system bar's buttons along the top edge.
@@ -61,11 +66,11 @@ FULL_SCREEN_LABEL = (FULL_SCREEN[0], FULL_SCREEN[1], 36, 18)
 
 
 def frame_sizes(frame):
-    """The frames keep the window's 1024x768 through the switch."""
+    """The frames keep the window's size through the switch."""
     problems = []
     for moment in ("open", "closed"):
         width, height = read_png(frame(moment))[:2]
-        if (width, height) != (1024, 768):
+        if (width, height) != (tour.WIDTH, tour.HEIGHT):
             problems.append("the %s frame is %dx%d" % (moment, width, height))
     return problems
 
@@ -86,11 +91,11 @@ def steps():
              logs=["SystemBar: recharging needs the hosting web page"], check=nothing_opens),
         # The first click asks for full screen, the second for the window
         # again: the screen reports each state and the button's label follows
-        # it. The shell lists no display modes, so both keep 1024x768.
+        # it. The shell lists no display modes, so both keep the window's size.
         Step("system bar 全屏", "system bar > 全屏 (twice)", open_clicks=[click(*FULL_SCREEN)],
              close=[click(*FULL_SCREEN)], box=FULL_SCREEN_LABEL,
-             logs=["SystemBar: full screen at 1024x768", "Screen: full screen at 1024x768", "SystemBar: windowed at 1024x768",
-                   "Screen: windowed at 1024x768"], check=frame_sizes),
+             logs=["SystemBar: full screen at %s" % SIZE, "Screen: full screen at %s" % SIZE, "SystemBar: windowed at %s" % SIZE,
+                   "Screen: windowed at %s" % SIZE], check=frame_sizes),
         menu_toggle(1, "房间", "Room List", box=HALL_BUTTONS),
         menu_toggle(2, "比赛", "Match List", box=HALL_BUTTONS, pull=False),
         menu_toggle(3, "商城", "Shop", box=HALL_BUTTONS, pull=False),

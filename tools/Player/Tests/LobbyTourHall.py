@@ -85,6 +85,9 @@ def shop_checks():
 
 # The device's platform code (the default).
 PLATFORM = None
+# Its shots are judged by areas and sampled pixels, which a 768x576 window
+# shows as well.
+SCALE = 0.75
 
 # The confirm panel's check codes follow from this seed, as a player would
 # copy them from the panel.

@@ -15,6 +15,9 @@ window)."""
 from GameLobbyTour import Step, click, menu, region_stats, wait
 
 PLATFORM = None
+# Its shots are judged by areas and sampled pixels, which a 768x576 window
+# shows as well.
+SCALE = 0.75
 SERVER_ARGS = ["--arranged-hand"]
 
 FULL = (0, 0, 700, 420)
@@ -105,8 +108,8 @@ def steps():
         Step("the result board", "at the table, after the hand", open_clicks=[wait(300)], hall_after=False,
              logs=["TableLevelSwitch: the table is left, loading level Hall"],
              pixels=[("before", 0, 84, TABLE_FELT, "the board is drawn too early"),
-                     ("open", 0, 84, BOARD_DARK, "the result board is not drawn"),
-                     ("open", -350, -180, TILE_FACE, "the board's meld row is not drawn")]),
+                     ("open", 0, 84, BOARD_DARK, "the result board is not drawn")],
+             pixels_in=[("open", (-340, -180, 24, 12), TILE_FACE, "the board's meld row is not drawn")]),
         # Back in the hall the table reward (the servers' 2/50 of key 2 at
         # the hand's end) comes in over the hall's 房间; 确定 closes it, and
         # the award of the win record (2/50 of key 3) follows.

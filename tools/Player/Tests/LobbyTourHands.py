@@ -23,11 +23,15 @@ window's top to its bottom."""
 import os
 
 from CompareImages import read_png
+import GameLobbyTour as tour
 from GameLobbyTour import SHOT, Step, click, menu, region_stats, type_text, wait, window
 from LobbyTourHand import (BOARD_DARK, DISCARD_AT, NOTICE, NOTICE_LEFT, NOTICE_SHOWN, OFFER, OWN_25, OWN_33, POPUP_GREEN,
                            PUNG_AT, STATUS_0, STATUS_BLUE, TABLE_FELT, THROW_AT, TILE_FACE, WIN_AT)
 
 PLATFORM = None
+# Its shots are judged by areas and sampled pixels, which a 768x576 window
+# shows as well.
+SCALE = 0.75
 SERVER_ARGS = ["--arranged-hands", "2"]
 
 FULL = (0, 0, 700, 420)
@@ -95,8 +99,8 @@ def arranged_hand(n, entry, room_click):
              requests=["4/100"],
              logs=["TableLevelSwitch: the table is left, loading level Hall",
                    "HallController: the room list is filled again (3 rooms)"],
-             pixels=[("open", 0, 84, BOARD_DARK, "the result board is not drawn"),
-                     ("open", -350, -180, TILE_FACE, "the board's meld row is not drawn")]),
+             pixels=[("open", 0, 84, BOARD_DARK, "the result board is not drawn")],
+             pixels_in=[("open", (-340, -180, 24, 12), TILE_FACE, "the board's meld row is not drawn")]),
     ]
 
 
@@ -114,14 +118,17 @@ def text_lines(path, box):
     """The lines of white text in the box: bands of rows with a bright pixel."""
     width, height, channels, rows = read_png(path)
     cx, cy = window(box[0], box[1])
+    half_w, half_h = int(box[2] * tour.SCALE) // 2, int(box[3] * tour.SCALE) // 2
+    # A line of text is at least 8 interface units tall.
+    least = 8 * tour.SCALE
     lines, run = 0, 0
-    for y in range(cy - box[3] // 2, cy + box[3] // 2 + 1):
+    for y in range(cy - half_h, cy + half_h + 1):
         row = rows[y]
-        lit = any(min(row[x * channels:x * channels + 3]) > 150 for x in range(cx - box[2] // 2, cx + box[2] // 2))
+        lit = any(min(row[x * channels:x * channels + 3]) > 150 for x in range(cx - half_w, cx + half_w))
         if lit:
             run += 1
         else:
-            lines += 1 if run >= 8 else 0
+            lines += 1 if run >= least else 0
             run = 0
     return lines
 

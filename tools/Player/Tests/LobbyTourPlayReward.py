@@ -11,6 +11,8 @@ window's top to its bottom."""
 from GameLobbyTour import Step, click, wait
 
 PLATFORM = 13
+# Its checks read no fine detail: a smaller window does.
+SCALE = 0.5
 CAPTURE_FRAMERATE = 1
 
 # The play reward panel in the hall's top right corner: its 领奖 button, the

@@ -37,6 +37,8 @@ AVATAR_OK = (0, -180)
 
 # The device's platform code (the default).
 PLATFORM = None
+# Its checks read no fine detail: a smaller window does.
+SCALE = 0.5
 
 # The tour starts on the sign-in screen.
 START = []
