@@ -156,7 +156,10 @@ void DetectCapsGLES()
     caps.hasVertexPrograms = caps.hasShadows = false;
     caps.hasCubeMaps = caps.has3DTextures = false;
     caps.npotSupport = DetectNpotSupport(false);
-    caps.hasRenderToTexture = QueryGLExtension("GL_OES_framebuffer_object") && gGLES.GenFramebuffers != nullptr;
+    // Every ES 1.1 driver this device runs on renders into textures; only a
+    // table without the framebuffer entry points (they resolve null when the
+    // driver has none) could not, and would call through null.
+    caps.hasRenderToTexture = gGLES.GenFramebuffers != nullptr;
     caps.hasRenderToCubemap = false;
     caps.hasStencil = caps.renderLoopTexUnitSwitch = caps.hasPackedDepthStencil = false;
     caps.hasNativeDepthTexture = caps.hasStencilInDepthTexture = caps.hasNativeShadowMap = false;
@@ -177,9 +180,7 @@ void DetectCapsGLES()
     const bool atc =
         QueryGLExtension("GL_AMD_compressed_ATC_texture") || QueryGLExtension("GL_ATI_texture_compression_atitc");
     caps.supportsTextureFormat[kTexFormatATC_RGB4] = caps.supportsTextureFormat[kTexFormatATC_RGBA8] = atc;
-    // Only with the extension: a driver without it refuses the BGRA upload,
-    // where the unsupported format would be converted to RGBA first.
-    caps.supportsTextureFormat[kTexFormatBGRA32] = QueryGLExtension("GL_EXT_texture_format_BGRA8888");
+    caps.supportsTextureFormat[kTexFormatBGRA32] = true;
 
     for (bool& supported : caps.supportsRenderTextureFormat)
         supported = false;

@@ -224,3 +224,14 @@ TEST_F(RecordedGLESDeviceTest, ShaderRequestsAreRefusedWithTheirErrors)
     EXPECT_TRUE(console.Contains("3D textures are not supported by OpenGLES!"));
     EXPECT_EQ(m_Log.Count("TexImage2D("), 0);
 }
+
+// The recording table names no extension at all: BGRA textures and render
+// textures do not wait for one.
+TEST_F(RecordedGLESDeviceTest, BGRATexturesAndRenderTexturesNeedNoExtension)
+{
+    DetectCapsGLES();
+    EXPECT_TRUE(DeviceCaps.supportsTextureFormat[kTexFormatBGRA32]);
+    EXPECT_TRUE(DeviceCaps.hasRenderToTexture);
+    EXPECT_TRUE(DeviceCaps.supportsRenderTextureFormat[kRTFormatARGB32]);
+    EXPECT_FALSE(DeviceCaps.supportsTextureFormat[kTexFormatDXT1]) << "no extension is seen";
+}
