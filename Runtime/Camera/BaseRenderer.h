@@ -57,6 +57,9 @@ public:
     virtual PPtr<Object> GetMaterial(int index) const = 0;
     virtual int GetSubsetIndex(int materialIndex) const { return materialIndex; }
     virtual int GetStaticBatchIndex() const { return 0; }
+    // Whether a kind with a batched draw may collect this renderer now; one
+    // that cannot draws at once, in the order the render loop adds it.
+    virtual bool CanJoinBatch() const { return true; }
 
     // The world bounds, refreshed first when the placement or bounds changed.
     const AABB& GetWorldAABB()

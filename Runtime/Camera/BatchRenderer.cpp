@@ -42,10 +42,12 @@ void BatchRenderer::Add(BaseRenderer* renderer, int subMeshIndex, const ChannelB
     // Batched vertices are moved on the CPU: texture coordinates generated
     // from object-space positions or normals would see world space, and a
     // binding without positions has nothing to move. Mesh renderers batch,
-    // and the kinds that registered a batched draw of their own.
-    const bool batchable = !device.AnyTexGenNeedsPosition() && !device.AnyTexGenNeedsNormal() &&
-                           (channels->targetMask & (1u << kVertexCompVertex)) != 0 &&
-                           (type == kRendererMesh || GetBatchDrawFunction(type) != nullptr);
+    // and the kinds that registered a batched draw of their own while the
+    // renderer says its geometry joins one.
+    const bool batchable =
+        !device.AnyTexGenNeedsPosition() && !device.AnyTexGenNeedsNormal() &&
+        (channels->targetMask & (1u << kVertexCompVertex)) != 0 &&
+        (type == kRendererMesh || (GetBatchDrawFunction(type) != nullptr && renderer->CanJoinBatch()));
     if (!batchable)
     {
         device.SetWorldMatrixWithFlags(worldMatrix, transformType);

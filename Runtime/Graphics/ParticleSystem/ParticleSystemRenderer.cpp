@@ -337,8 +337,8 @@ void ParticleSystemRenderer::GroupBatch(const size_t* counts, size_t n, dynamic_
 void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* instances, size_t count, const ChannelBinding& channels)
 {
     ParticleSystem::SyncJobs();
-    // Mesh-mode renderers build indexed triangles of their own; they draw
-    // alone and count nothing towards the quad chunks.
+    // The batch renderer draws mesh-mode renderers at once; one handed here
+    // directly still draws alone and counts nothing towards the quad chunks.
     dynamic_array<ParticleSystemRenderer*> renderers;
     dynamic_array<size_t> counts;
     renderers.reserve(count);

@@ -140,6 +140,8 @@ public:
     void RendererBecameInvisible() override;
     float GetSortingFudge() const override { return m_SortingFudge; }
     void Render(int subsetIndex, const ChannelBinding& channels) override;
+    // Mesh copies are indexed triangles of their own, never quads of a batch.
+    bool CanJoinBatch() const override { return m_RenderMode != kParticleSystemMesh; }
 
     // Batched draw of a run of two or more particle system renderers.
     static void RenderBatch(const BatchInstanceData* instances, size_t count, const ChannelBinding& channels);

@@ -288,6 +288,41 @@ TEST_F(ParticleSystemBatchDrawTest, RenderersShareAChunkUpToItsParticlesAndALarg
     }
 }
 
+TEST_F(ParticleSystemBatchDrawTest, AMeshModeRendererDrawsAtOnceBetweenBatchedOnes)
+{
+    Mesh* mesh = Object::Produce<Mesh>();
+    m_Made.push_back(mesh->GetInstanceID());
+    const Vector3f vertices[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->SetVertices(vertices, 3);
+    const UInt16 indices[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(indices, 3, 0, kTopologyTriangles, 1));
+    ParticleSystemRenderer* first = RendererWith(5);
+    ParticleSystemRenderer* meshes = RendererWith(2);
+    meshes->SetRenderMode(kParticleSystemMesh);
+    meshes->SetMesh(0, PPtr<Mesh>(mesh));
+    meshes->CacheMeshes();
+    ParticleSystemRenderer* last = RendererWith(5);
+    GfxDeviceRecording& device = static_cast<GfxDeviceRecording&>(GetGfxDevice());
+    device.GetStats().ClearCounters();
+    ChannelBinding channels;
+    channels.targetMask = 1u << kVertexCompVertex;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    BatchRenderer batch;
+    batch.Add(first, 0, &channels, identity, 0);
+    EXPECT_EQ(0, device.Count("Draw("));
+    batch.Add(meshes, 0, &channels, identity, 0);
+    EXPECT_EQ(1, device.Count("Draw(")) << "the mesh copies are drawn as they are added";
+    EXPECT_EQ(6u * 24, device.lastChunkVertices.size()) << "two copies of the triangle";
+    batch.Add(last, 0, &channels, identity, 0);
+    EXPECT_EQ(1, device.Count("Draw("));
+    batch.Flush();
+    EXPECT_EQ(2, device.Count("Draw("));
+    EXPECT_EQ(40u * sizeof(ParticleSystemQuadVertex), device.lastChunkVertices.size()) << "both quad renderers";
+    EXPECT_EQ(1, device.GetStats().batches);
+    EXPECT_EQ(2, device.GetStats().batchedObjects);
+}
+
 TEST_F(ParticleSystemBatchDrawTest, MeshCopiesWriteTheChannelsThePassUsesAndTintByTheVertexColours)
 {
     Mesh* mesh = Object::Produce<Mesh>();
