@@ -26,6 +26,8 @@ LinkedList<PendingRendererUpdate>& NextFlushRendererUpdates()
     return list;
 }
 
+void (*s_ParticleJobsSync)() = nullptr;
+
 Tavro::Camera* ResolveCamera(InstanceID id)
 {
     if (id == 0)
@@ -62,9 +64,15 @@ void PendingRendererUpdate::SetPendingUpdateNextFlush()
         NextFlushRendererUpdates().push_front(m_PendingNode);
 }
 
+void SetParticleJobsSync(void (*sync)())
+{
+    s_ParticleJobsSync = sync;
+}
+
 void FlushPendingRendererUpdates()
 {
-    // Particle jobs join this once particle systems exist.
+    if (s_ParticleJobsSync != nullptr)
+        s_ParticleJobsSync();
     LinkedList<PendingRendererUpdate>& list = PendingRendererUpdates();
     while (!list.empty())
     {

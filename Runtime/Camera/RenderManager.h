@@ -99,6 +99,11 @@ RenderManager* GetRenderManagerPtr();
 // Brings renderers with pending updates up to date; the frame loop runs it
 // before the render step, and every script-driven camera render first.
 void FlushPendingRendererUpdates();
+// The wait for the particle systems' update jobs of this frame, set by the
+// particle systems' class set-up (null: none). The flush waits first: a
+// camera rendered from a late update would otherwise cull the systems'
+// renderers with the bounds of the frame before.
+void SetParticleJobsSync(void (*sync)());
 
 // A renderer whose data must be brought up to date before cameras render
 // (trail points, skinned bounds); it links itself and is unlinked when

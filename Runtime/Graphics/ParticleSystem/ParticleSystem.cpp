@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -78,6 +79,9 @@ void ParticleSystem::InitializeClass()
     RegisterMessageCallback(kParticleSystemClassID, kDidDeleteMesh, ShapeMeshDeleted, 0);
     // The systems' renderers draw in batches through the batch renderer.
     ParticleSystemRenderer::InitializeClass();
+    // A camera rendered outside the frame's render step still sees the
+    // bounds this frame's jobs end with.
+    SetParticleJobsSync(&ParticleSystem::SyncJobs);
 }
 
 dynamic_array<ParticleSystem*>& ParticleSystem::GetLiveSystems()

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
@@ -79,6 +80,36 @@ TEST_F(ParticleSystemTest, WorkersGiveTheSameParticlesAsTheMainThreadAlone)
             ASSERT_EQ(alone[s].lifetimes[i], workers[s].lifetimes[i]) << "system " << s << " particle " << i;
         }
     }
+}
+
+// A camera rendered by a script's late update flushes the renderers while
+// the frame's jobs are in flight: the flush ends them first, so the
+// renderer already holds the bounds of this frame's particles.
+TEST_F(ParticleSystemTest, TheRendererFlushEndsTheFramesJobsFirst)
+{
+    ParticleSystem* system = MakeSystem("late", 100.0f);
+    ParticleSystemRenderer* renderer = Get<ParticleSystemRenderer>(system->GetGameObjectPtr());
+    // Stretched particles keep no procedural bounds: the box follows them.
+    renderer->SetRenderMode(kParticleSystemStretched);
+    Frame(0.1f);
+    FlushPendingRendererUpdates();
+    const size_t before = system->GetParticleCount();
+    ASSERT_GT(before, 0u);
+    const AABB previous = renderer->GetParticleLocalBounds();
+    m_Time->NextFrame(0.1f);
+    ParticleSystem::BeginUpdateAll();
+    FlushPendingRendererUpdates();
+    // Read before anything touches the system (which would end the jobs).
+    const bool pending = renderer->IsPendingUpdate();
+    const AABB flushed = renderer->GetParticleLocalBounds();
+    ParticleSystem::EndUpdateAll();
+    EXPECT_FALSE(pending);
+    EXPECT_GT(system->GetParticleCount(), before);
+    AABB bounds;
+    renderer->CalculateHierarchyBounds(*system, bounds);
+    EXPECT_FALSE(bounds.GetExtent() == previous.GetExtent()) << "the frame moved the particles";
+    EXPECT_EQ(bounds.GetCenter(), flushed.GetCenter());
+    EXPECT_EQ(bounds.GetExtent(), flushed.GetExtent());
 }
 
 class ParticleSystemWorkersTest : public ParticleSystemFixture
