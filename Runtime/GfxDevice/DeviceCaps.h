@@ -51,6 +51,9 @@ struct GfxDeviceCaps
     bool supportsRenderTextureFormat[kRTFormatCount];
     bool hasCubeMaps = false;
     bool has3DTextures = false;
+    // Rendering into the slices of a volume texture; no OpenGL ES device
+    // here can, even one that samples volume textures.
+    bool hasRenderTo3D = false;
     int npotSupport = 0; // 0 none, 1 restricted, 2 full
     bool hasSRGBReadWrite = false;
     bool hasComputeShaders = false;
@@ -61,6 +64,9 @@ struct GfxDeviceCaps
     bool hasNativeDepthTexture = false;
     bool hasStencilInDepthTexture = false;
     bool hasNativeShadowMap = false;
+    // Set by a driver that cannot draw into a colour target with a depth
+    // texture beside it: the depth then stays a plain buffer.
+    bool depthTextureWorkaround = false;
     // Collecting a directional light's shadows into a screen-space texture
     // before the receivers draw; neither OpenGL ES device offers it.
     bool hasScreenSpaceShadows = false;

@@ -242,8 +242,7 @@ bool RenderTexture::Create()
         ErrorStringThis("RenderTexture.Create failed: cubemap not supported.");
         return false;
     }
-    // No device here renders into volume textures.
-    if (m_Dimension == kTexDim3D && !DeviceCaps.has3DTextures)
+    if (m_Dimension == kTexDim3D && (!DeviceCaps.has3DTextures || !DeviceCaps.hasRenderTo3D))
     {
         ErrorStringThis("RenderTexture.Create failed: volume texture not supported.");
         return false;
@@ -257,7 +256,8 @@ bool RenderTexture::Create()
         colorName = 0;
         depthName = m_TexID;
     }
-    else if (m_Dimension == kTexDim2D && DeviceCaps.hasNativeDepthTexture && m_DepthFormat != kDepthFormatNone)
+    else if (m_Dimension == kTexDim2D && DeviceCaps.hasNativeDepthTexture && m_DepthFormat != kDepthFormatNone &&
+             !DeviceCaps.depthTextureWorkaround)
     {
         depthName = m_SecondaryTexID;
         m_HasDepthTexture = true;

@@ -115,6 +115,42 @@ TEST_F(RenderTextureFixture, CreateRefusalsFromTheDevice)
     }
 }
 
+TEST_F(RenderTextureFixture, VolumeTargetsAndDepthTexturesNeedEachCapabilityTheyUse)
+{
+    struct Case
+    {
+        const char* what;
+        int dimension;
+        bool volumeTextures, renderToVolume, nativeDepth, depthWorkaround;
+        bool created, depthTexture;
+        const char* message;
+    } cases[] = {
+        {"volume sampled only", kTexDim3D, true, false, false, false, false, false,
+         "RenderTexture.Create failed: volume texture not supported."},
+        {"volume rendered", kTexDim3D, true, true, false, false, true, false, nullptr},
+        {"depth texture", kTexDim2D, false, false, true, false, true, true, nullptr},
+        {"depth workaround", kTexDim2D, false, false, true, true, true, false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        DeviceCaps.has3DTextures = c.volumeTextures;
+        DeviceCaps.hasRenderTo3D = c.renderToVolume;
+        DeviceCaps.hasNativeDepthTexture = c.nativeDepth;
+        DeviceCaps.depthTextureWorkaround = c.depthWorkaround;
+        RenderTexture* texture = MakeRenderTexture(64, 64, c.dimension);
+        ConsoleCapture console;
+        EXPECT_EQ(c.created, texture->Create());
+        EXPECT_EQ(c.depthTexture, texture->HasDepthTexture());
+        if (c.message != nullptr)
+            EXPECT_TRUE(console.Contains(c.message)) << console.Text();
+        else
+            EXPECT_EQ("", console.Text());
+        TearDown();
+    }
+}
+
 TEST_F(RenderTextureFixture, DeviceFailureLeavesTextureNotCreated)
 {
     m_Device->failSurfaceCreation = true;
