@@ -335,6 +335,10 @@ public:
     // Runs one chain into target: the opaque one, or the final one. False
     // when a filter script destroyed the camera: the state is gone then.
     virtual bool RunImageFilters(RenderTexture*, bool) { return true; }
+    // Hands the render's temporary textures back to the pool, those the
+    // grab passes took included; the camera calls it when its render ends,
+    // after the final image filters (which may still sample a grab).
+    virtual void ReleaseTempTextures() {}
 };
 
 class CameraRenderLoops
@@ -360,6 +364,9 @@ public:
     virtual void SetGlobalTexture(const char*, RenderTexture*) {}
     // Switches a keyword of the global keyword set.
     virtual void SetGlobalKeyword(const char*, bool) {}
+    // Hands back the grab passes' textures of a render whose camera was
+    // destroyed before its state could.
+    virtual void ReleaseFrameGrabs() {}
 };
 void SetCameraRenderLoops(CameraRenderLoops* loops);
 CameraRenderLoops* GetCameraRenderLoops();

@@ -105,7 +105,15 @@ void SetCameraScriptingHooks(CameraScriptingHooks* hooks)
 namespace
 {
 CameraRenderLoops* gRenderLoops = nullptr;
+
+// A camera destroyed during its own render took its loop state with it;
+// the grabs of that render must not be found by the next camera's.
+void ReleaseGrabsOfDestroyedCamera()
+{
+    if (gRenderLoops != nullptr)
+        gRenderLoops->ReleaseFrameGrabs();
 }
+} // namespace
 
 void SetCameraRenderLoops(CameraRenderLoops* loops)
 {
@@ -283,7 +291,10 @@ void Camera::Render(int flags, Object* explicitShader, const std::string& explic
         PrepareRenderState(flags | (explicitShader == nullptr ? kRenderFlagPrepareFilters : 0));
         DrawContents(nullptr, skipMessages, shader, tag);
         if (!IsAlive(this, id))
+        {
+            ReleaseGrabsOfDestroyedCamera();
             return;
+        }
         const bool drawsExtras = (flags & kRenderFlagStandalone) != 0 || GetEnabled();
         if (drawsExtras && shader == nullptr)
         {
@@ -291,12 +302,18 @@ void Camera::Render(int flags, Object* explicitShader, const std::string& explic
                 gFlareRenderer(*this);
             GetRenderManager().CallRenderObjectBehaviours();
             if (!IsAlive(this, id))
+            {
+                ReleaseGrabsOfDestroyedCamera();
                 return;
+            }
         }
         if (drawsExtras && explicitShader == nullptr && m_RenderLoopState != nullptr)
         {
             if (!m_RenderLoopState->RunImageFilters(GetTargetTexture(), false) || !IsAlive(this, id))
+            {
+                ReleaseGrabsOfDestroyedCamera();
                 return;
+            }
         }
         m_CurrentTarget = GetTargetTexture();
         // Not for renders with an explicit shader.
@@ -304,6 +321,8 @@ void Camera::Render(int flags, Object* explicitShader, const std::string& explic
             gGUILayerRenderer(*this);
     }
     ClearIntermediateRenderers(m_IntermediateRenderers);
+    if (m_RenderLoopState != nullptr)
+        m_RenderLoopState->ReleaseTempTextures();
     ReleaseDepthTextures();
 }
 

@@ -108,7 +108,7 @@ public:
     RenderTexture* tempTextures[8];
     int tempTextureCount = 0;
 
-    void ReleaseTempTextures();
+    void ReleaseTempTextures() override;
 
     ImageFilters imageFilters;
     void AddImageFilter(const ImageFilter& filter) override { imageFilters.Add(filter); }

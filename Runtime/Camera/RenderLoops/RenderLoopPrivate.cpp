@@ -44,14 +44,11 @@ public:
                       VisibleList& visible) override
     {
         ::DoRenderLoop(static_cast<RenderLoopState&>(state), renderingPath, visible, false);
-        // The camera's named grabs go back to the pool: the next render grabs anew.
-        Lumerka::ReleaseFrameGrabs();
     }
     void RenderWithReplacementShader(Tavro::Camera&, VisibleList& visible, Object* shader,
                                      const std::string& tag) override
     {
         ::RenderWithReplacementShader(visible, dynamic_cast<Shader*>(shader), tag);
-        Lumerka::ReleaseFrameGrabs();
     }
     bool HasSkybox(Tavro::Camera& camera) override { return Tavro::FindSkyboxMaterial(camera) != nullptr; }
     void DrawSkybox(Tavro::Camera& camera) override
@@ -76,6 +73,7 @@ public:
         if (Lumerka::PropertySheet* globals = Lumerka::GetGlobalProperties())
             globals->SetTexture(FastPropertyName(name).index, GetShaderTexture(texture));
     }
+    void ReleaseFrameGrabs() override { Lumerka::ReleaseFrameGrabs(); }
     void SetGlobalKeyword(const char* name, bool on) override
     {
         const int index = ShaderKeywordIndexForName(name);
@@ -131,6 +129,8 @@ void RenderLoopState::ReleaseTempTextures()
         tempTextures[i] = nullptr;
     }
     tempTextureCount = 0;
+    // The camera's named grabs go back to the pool: the next render grabs anew.
+    Lumerka::ReleaseFrameGrabs();
 }
 
 RenderTexture* RenderLoopState::PrepareImageFilters(bool opaqueActive, bool hdr)

@@ -1,8 +1,10 @@
 // Grab passes drawing for real on headless Mesa (OpenGL ES 2.0), served by
 // the render-texture pool: a quad draws the inverse of what the camera had
-// drawn below it; a named grab goes back to the pool after the camera's
-// render, so the next render grabs its own frame.
+// drawn below it; a named grab goes back to the pool when the camera's
+// render ends, after its final image filters, so the next render grabs its
+// own frame.
 
+#include "Runtime/Camera/CameraRenderView.h"
 #include "Runtime/Camera/RenderLoops/CameraFrameGrabs.h"
 #include "Runtime/Camera/RenderLoops/Tests/RenderLoopImageSupport.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -44,6 +46,14 @@ public:
     }
 };
 
+// The current camera's pixel rectangle sizes the image filters' temporary
+// textures; the window is the context's.
+class ContextWindowView : public CameraRenderView
+{
+public:
+    RenderViewRect GetWindowRect() override { return RenderViewRect{0, 0, 64, 64}; }
+};
+
 class GrabPassImageTest : public RenderLoopImageFixture
 {
 protected:
@@ -51,6 +61,7 @@ protected:
     {
         RenderLoopImageFixture::SetUp();
         InitializeRenderBufferManager();
+        SetRenderViewServices(&m_View);
         RenderTexture::SetEnabled(true);
         DeviceCaps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
         InstallCameraFrameGrabs();
@@ -58,6 +69,7 @@ protected:
     void TearDown() override
     {
         UninstallCameraFrameGrabs();
+        SetRenderViewServices(nullptr);
         RenderLoopFixture::TearDown();
         CleanupRenderBufferManager();
         delete m_Context;
@@ -77,23 +89,26 @@ protected:
 
     void Render(const ColorRGBAf& background) { Render(*m_Camera, *m_Quad, background); }
 
-    // One camera render of the quad over the background, through the
-    // camera's render loop.
+    // One camera render of the quad over the background: the camera's
+    // render with the quad as what its cull found.
     void Render(Tavro::Camera& camera, QuadRenderer& quad, const ColorRGBAf& background)
     {
         GfxDevice& device = GetGfxDevice();
         device.BeginFrame();
         m_Manager->SetCurrentCamera(&camera);
-        camera.PrepareRenderState(kRenderFlagSetTarget);
-        Tavro::Camera::ClearTarget(kCameraClearSolidColor, camera.GetTargetPixelRect(), background, false);
-        VisibleList visible = {Visible(quad, Vector3f(0, 0, 0))};
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(background);
+        camera.SetRenderingPath(kRenderPathForward);
+        VisibleList& visible = camera.GetVisibleList();
+        visible = {Visible(quad, Vector3f(0, 0, 0))};
         visible[0].transform.worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(2, 2, 0.01f));
         visible[0].transform.localBounds = visible[0].transform.worldBounds;
-        GetRenderLoops().DoRenderLoop(camera, *camera.GetRenderLoopState(), kRenderPathForward, visible);
+        camera.Render(kRenderFlagSetTarget, nullptr, std::string());
         device.EndFrame();
         m_Manager->SetCurrentCamera(nullptr);
     }
 
+    ContextWindowView m_View;
     Tavro::Camera* m_Camera = nullptr;
     std::vector<RecordedDraw> m_Draws;
     std::unique_ptr<QuadRenderer> m_Quad;
@@ -129,4 +144,33 @@ TEST_F(GrabPassImageTest, ANamedGrabGoesBackToThePoolAfterEachCameraRender)
     ExpectPixel(32, 32, 0, 255, 255);
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
     EXPECT_EQ(1u, GetRenderBufferManager().GetFreeCount()) << "the same pooled texture, reused";
+}
+
+namespace
+{
+size_t gTakenDuringFilter = 0;
+void CountTakenBuffers(Tavro::Behaviour*, Texture*, RenderTexture*)
+{
+    gTakenDuringFilter = GetRenderBufferManager().GetTakenCount();
+}
+} // namespace
+
+TEST_F(GrabPassImageTest, ANamedGrabIsStillTakenWhileTheFinalImageFiltersRun)
+{
+    MakeScene(kNamedGrabShader);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(RenderTexture::IsEnabled());
+    DeviceCaps.npotSupport = 2;
+    ImageFilter filter;
+    filter.behaviour = m_Camera;
+    filter.callback = CountTakenBuffers;
+    m_Camera->AddImageFilter(filter);
+    gTakenDuringFilter = 0;
+    Render(ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f));
+    // The chain's two temporaries and the grab.
+    EXPECT_EQ(3u, gTakenDuringFilter);
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    EXPECT_EQ(3u, GetRenderBufferManager().GetFreeCount());
+    m_Camera->RemoveImageFilter(filter);
 }
