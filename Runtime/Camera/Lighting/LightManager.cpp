@@ -527,10 +527,10 @@ void SelectForwardLights(const LightRegistry& registry, const VisibleEntry& entr
     record.sh[1] = ambient.g * 3.5449078f;
     record.sh[2] = ambient.b * 3.5449078f;
 
-    Light* pixel[8];
+    // Pixel lights go straight into the storage (every important light on
+    // screen is one, however many); the vertex lights follow them there.
     int pixelCount = 0;
-    Light* vertex[5];
-    int vertexIndex[5];
+    Light* vertex[4];
     int vertexCount = 0;
     int cut = -1;
     for (int i = 0; i < count; i++)
@@ -552,8 +552,11 @@ void SelectForwardLights(const LightRegistry& registry, const VisibleEntry& entr
         if ((mode == kLightRenderImportant || (mode == kLightRenderAuto && pixelCount < maxPixelLights)) &&
             !noAdditionalPixelLights)
         {
-            if (lights[size_t(i)].onScreen && pixelCount < 8)
-                pixel[pixelCount++] = light;
+            if (lights[size_t(i)].onScreen)
+            {
+                storage.lights.push_back(light);
+                pixelCount++;
+            }
             if (pixelCount == maxPixelLights && mode != kLightRenderImportant)
                 cut = i;
             continue;
@@ -563,13 +566,11 @@ void SelectForwardLights(const LightRegistry& registry, const VisibleEntry& entr
         if (light->GetType() == kLightTypeDirectional || vertexCount >= 4)
             AddLightToSH(1.0f, entry, *light, record.sh);
         else
-        {
-            vertexIndex[vertexCount] = i;
             vertex[vertexCount++] = light;
-        }
     }
     record.mainLight = main;
 
+    bool insertHitCap = false;
     if (cut > 0 && cut < count - 1)
     {
         record.lastPixelLightFade = FadeAround(lights, cut);
@@ -582,21 +583,18 @@ void SelectForwardLights(const LightRegistry& registry, const VisibleEntry& entr
             else
             {
                 for (int k = std::min(vertexCount, 3); k > 0; k--)
-                {
                     vertex[k] = vertex[k - 1];
-                    vertexIndex[k] = vertexIndex[k - 1];
-                }
                 vertex[0] = faded;
-                vertexIndex[0] = cut;
+                insertHitCap = vertexCount == 4;
                 vertexCount = std::min(vertexCount + 1, 4);
             }
         }
     }
     if (vertexCount > 0)
     {
-        // The gathered index of the last vertex light drawn: the one the
-        // fade blends away towards the next, unused light.
-        const int last = vertexIndex[vertexCount - 1];
+        // The index of the last light used counts the lights in use, not
+        // where the last vertex light was gathered.
+        const int last = pixelCount + vertexCount - 1 - (insertHitCap ? 1 : 0);
         if (last > 0 && last < count - 1)
             record.lastVertexLightFade = FadeAround(lights, last);
     }
@@ -611,8 +609,6 @@ void SelectForwardLights(const LightRegistry& registry, const VisibleEntry& entr
         for (int i = 0; i < 27; i++)
             record.sh[i] += coefficients[i];
     }
-    for (int i = 0; i < pixelCount; i++)
-        storage.lights.push_back(pixel[i]);
     for (int i = 0; i < vertexCount; i++)
         storage.lights.push_back(vertex[i]);
     storage.records.push_back(record);

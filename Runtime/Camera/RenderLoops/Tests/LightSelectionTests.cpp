@@ -1,10 +1,14 @@
 // The light registry's main light, per-object light selection with its
-// fades, the spherical harmonics of a light, and the light's own clamps.
+// fades, the spherical harmonics of a light, and the light's own clamps,
+// cookie rules and light keywords.
 
 #include <cmath>
 #include <limits>
 
 #include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
+#include "Runtime/Graphics/CubemapTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
@@ -28,7 +32,7 @@ protected:
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 } // namespace
 
-TEST_F(LightSelectionTest, EqualDirectionalLightsKeepTheFirstAsMainLightAndCookiesNeverAre)
+TEST_F(LightSelectionTest, EqualDirectionalLightsKeepTheFirstAsMainLight)
 {
     Light* first = MakeLight(kLightTypeDirectional, Vector3f(0, 0, 0), 1.0f);
     MakeLight(kLightTypeDirectional, Vector3f(0, 0, 0), 1.0f);
@@ -42,6 +46,99 @@ TEST_F(LightSelectionTest, EqualDirectionalLightsKeepTheFirstAsMainLightAndCooki
     EXPECT_EQ(first, GetLightRegistry()->GetMainLight());
     first->SetEnabled(false);
     EXPECT_NE(first, GetLightRegistry()->GetMainLight());
+}
+
+TEST_F(LightSelectionTest, ADirectionalLightWithACookieIsNeverTheMainLightButAPixelLight)
+{
+    Tavro::Camera* camera = MakeCamera(Vector3f(0, 0, -10));
+    Texture2D* cookie = Object::Produce<Texture2D>();
+    m_Assets.push_back(cookie);
+    Light* withCookie = MakeLight(kLightTypeDirectional, Vector3f(0, 0, 0), 8.0f);
+    withCookie->SetCookie(cookie);
+    ASSERT_EQ(cookie, withCookie->GetCookie());
+    Light* plain = MakeLight(kLightTypeDirectional, Vector3f(0, 0, 0), 2.0f);
+    std::vector<RecordedDraw> log;
+    StandInRenderer renderer("object", log);
+    VisibleEntry entry = Visible(renderer, Vector3f(0, 0, 0));
+    CullFor(*camera);
+    ForwardLightStorage storage;
+    std::vector<LightScoreEntry> scratch;
+    SelectForwardLights(*GetLightRegistry(), entry, false, false, false, 1, false, ColorRGBAf(0, 0, 0, 1), storage,
+                        scratch);
+    const ForwardObjectLights& record = storage.records[0];
+    EXPECT_EQ(plain, record.mainLight);
+    ASSERT_EQ(1, record.pixelLightCount);
+    EXPECT_EQ(withCookie, storage.LightsOf(record)[0]);
+    EXPECT_EQ(0, record.vertexLightCount);
+    GetLightRegistry()->EndLightCulling();
+}
+
+TEST_F(LightSelectionTest, EveryImportantLightOnScreenIsAPixelLightHoweverMany)
+{
+    Tavro::Camera* camera = MakeCamera(Vector3f(0, 0, -10));
+    std::vector<Light*> important;
+    for (int i = 0; i < 10; i++)
+    {
+        important.push_back(MakeLight(kLightTypePoint, Vector3f(0, 0, 0), 1.0f + 0.5f * float(i)));
+        important.back()->SetRenderMode(kLightRenderImportant);
+    }
+    std::vector<RecordedDraw> log;
+    StandInRenderer renderer("object", log);
+    VisibleEntry entry = Visible(renderer, Vector3f(0, 0, 0));
+    CullFor(*camera);
+    ForwardLightStorage storage;
+    std::vector<LightScoreEntry> scratch;
+    SelectForwardLights(*GetLightRegistry(), entry, false, false, false, 2, false, ColorRGBAf(0, 0, 0, 1), storage,
+                        scratch);
+    const ForwardObjectLights& record = storage.records[0];
+    ASSERT_EQ(10, record.pixelLightCount);
+    EXPECT_EQ(0, record.vertexLightCount);
+    // Brightest first.
+    for (int i = 0; i < 10; i++)
+        EXPECT_EQ(important[size_t(9 - i)], storage.LightsOf(record)[i]) << i;
+    GetLightRegistry()->EndLightCulling();
+}
+
+// The last vertex light fades around the index of the last light in use
+// (pixel plus vertex lights), which need not be where the last vertex light
+// was gathered: here the main light is gathered first.
+TEST_F(LightSelectionTest, TheLastVertexLightFadesAroundTheCountOfLightsInUse)
+{
+    Tavro::Camera* camera = MakeCamera(Vector3f(0, 0, -10));
+    Light* main = MakeLight(kLightTypeDirectional, Vector3f(0, 0, 0), 8.0f);
+    const float intensities[5] = {4.0f, 3.0f, 1.0f, 0.5f, 0.25f};
+    for (float intensity : intensities)
+        MakeLight(kLightTypePoint, Vector3f(0, 0, 0), intensity);
+    std::vector<RecordedDraw> log;
+    StandInRenderer renderer("object", log);
+    VisibleEntry entry = Visible(renderer, Vector3f(0, 0, 0));
+    CullFor(*camera);
+    struct Case
+    {
+        int maxPixelLights;
+        int pixelLights, vertexLights;
+        float vertexFade;
+    };
+    const Case cases[] = {
+        // The pixel light 4 comes back in front of the vertex lights, which
+        // were four already: the cap takes one off the index, 1 + 4 - 1 - 1.
+        {1, 1, 4, (1.0f - 0.5f) / (3.0f - 0.5f + 0.001f)},
+        // No pixel light: four vertex lights, index 3.
+        {0, 0, 4, (1.0f - 0.5f) / (3.0f - 0.5f + 0.001f)},
+    };
+    for (const Case& c : cases)
+    {
+        ForwardLightStorage storage;
+        std::vector<LightScoreEntry> scratch;
+        SelectForwardLights(*GetLightRegistry(), entry, false, false, false, c.maxPixelLights, false,
+                            ColorRGBAf(0, 0, 0, 1), storage, scratch);
+        const ForwardObjectLights& record = storage.records[0];
+        EXPECT_EQ(main, record.mainLight);
+        EXPECT_EQ(c.pixelLights, record.pixelLightCount) << c.maxPixelLights;
+        EXPECT_EQ(c.vertexLights, record.vertexLightCount) << c.maxPixelLights;
+        EXPECT_FLOAT_EQ(c.vertexFade, record.lastVertexLightFade) << c.maxPixelLights;
+    }
+    GetLightRegistry()->EndLightCulling();
 }
 
 TEST_F(LightSelectionTest, PixelLightCutAndFadesFollowTheScores)
@@ -331,5 +428,64 @@ TEST_F(LightSelectionTest, TheScreenRectangleIsTheProjectedVolumeInFrontOfTheEye
         EXPECT_NEAR(c.expected.y, r.y, 1e-3f);
         EXPECT_NEAR(c.expected.width, r.width, 1e-3f);
         EXPECT_NEAR(c.expected.height, r.height, 1e-3f);
+    }
+}
+
+TEST_F(LightSelectionTest, CookiesThatDoNotFitTheLightAreDroppedAndTheKeywordFollowsTheCookie)
+{
+    Texture2D* square = Object::Produce<Texture2D>();
+    Texture2D* wide = Object::Produce<Texture2D>();
+    Cubemap* cube = Object::Produce<Cubemap>();
+    for (Texture* texture : {static_cast<Texture*>(square), static_cast<Texture*>(wide), static_cast<Texture*>(cube)})
+    {
+        texture->Reset();
+        m_Assets.push_back(texture);
+    }
+    ASSERT_TRUE(square->InitTexture(64, 64, kTexFormatRGBA32, 0));
+    ASSERT_TRUE(wide->InitTexture(128, 64, kTexFormatRGBA32, 0));
+    ASSERT_TRUE(cube->InitTexture(64, 64, kTexFormatRGBA32, 0));
+    const char* const kSquareError = "Spotlight cookies must be square (width and height must be equal)";
+    struct Case
+    {
+        const char* what;
+        int type;
+        Texture* cookie;
+        bool kept;
+        bool squareError;
+        int keyword, textureKind;
+    };
+    const Case cases[] = {
+        {"point, 2D", kLightTypePoint, square, false, false, 3, kLightTexturePoint},
+        {"point, cube", kLightTypePoint, cube, true, false, 4, kLightTexturePoint},
+        {"spot, cube", kLightTypeSpot, cube, false, false, 0, kLightTextureSpot},
+        {"spot, 128 x 64", kLightTypeSpot, wide, false, true, 0, kLightTextureSpot},
+        {"spot, square", kLightTypeSpot, square, true, false, 0, kLightTextureSpot},
+        {"directional, 2D", kLightTypeDirectional, square, true, false, 2, kLightTextureDirectionalCookie},
+        {"directional, cube", kLightTypeDirectional, cube, false, false, 1, kLightTextureNone},
+        {"directional, none", kLightTypeDirectional, nullptr, false, false, 1, kLightTextureNone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Light* light = MakeLight(c.type, Vector3f(0, 0, 0), 1.0f);
+        ConsoleCapture console;
+        light->SetCookie(c.cookie);
+        EXPECT_EQ(c.kept ? c.cookie : nullptr, light->GetCookie());
+        EXPECT_EQ(c.squareError ? 1u : 0u, console.Count(kSquareError)) << console.Text();
+        if (!c.squareError)
+        {
+            EXPECT_EQ("", console.Text());
+        }
+        EXPECT_EQ(c.keyword, light->GetLightKeyword());
+        EXPECT_EQ(c.textureKind, light->GetLightTextureKind());
+        if (c.kept)
+        {
+            EXPECT_EQ(c.cookie->GetInstanceID(), light->GetLightTextureID());
+        }
+        else if (c.type == kLightTypeDirectional)
+        {
+            EXPECT_EQ(0, light->GetLightTextureID());
+        }
+        light->SetEnabled(false);
     }
 }
