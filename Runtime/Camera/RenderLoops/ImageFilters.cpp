@@ -318,16 +318,16 @@ void ImageFilters::BlitWithMaterial(Texture* source, RenderTexture* destination,
 {
     if (!IsGfxDevice())
         return;
-    // The target is set before the pass is checked: a script's refused blit
-    // still leaves the destination active, as a valid one does.
+    // The target and "_MainTex" are set before the pass is checked: a
+    // script's refused blit leaves both as a valid one does.
     if (setTarget)
         SetActiveTarget(destination, 0);
+    const bool flip = PrepareSource(source, material);
     if (pass < -1 || pass >= material.GetPassCount())
     {
         ReportFilterError("Invalid pass number for Graphics.Blit", 444);
         return;
     }
-    const bool flip = PrepareSource(source, material);
     ScopedDeviceMatrices saved;
     LoadUnitOrtho(-1.0f, 100.0f, false);
     const int first = pass == -1 ? 0 : pass;

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderViewServices.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 using Tavro::Camera;
@@ -319,7 +320,7 @@ TEST_F(ImageFiltersTest, BlitRefusalsDrawNothing)
     }
 }
 
-TEST_F(ImageFiltersTest, ARefusedBlitPassStillLeavesTheDestinationActive)
+TEST_F(ImageFiltersTest, ARefusedBlitPassStillLeavesTheDestinationActiveAndTheSourceSet)
 {
     Material* material = MakeMaterial(MakeShader(kCopyShader));
     RenderTexture* destination = Object::Produce<RenderTexture>();
@@ -328,13 +329,18 @@ TEST_F(ImageFiltersTest, ARefusedBlitPassStillLeavesTheDestinationActive)
     destination->SetWidth(16);
     destination->SetHeight(16);
     destination->OnAwake(4);
+    Texture2D* source = Object::Produce<Texture2D>();
+    m_Assets.push_back(source);
+    const FastPropertyName mainTex("_MainTex");
     for (int pass : {2, -2})
     {
         RenderTexture::SetActive(nullptr);
+        material->SetTexture(mainTex, nullptr);
         ConsoleCapture console;
-        ImageFilters::BlitWithMaterial(nullptr, destination, *material, pass, true);
+        ImageFilters::BlitWithMaterial(source, destination, *material, pass, true);
         EXPECT_TRUE(console.Contains("Invalid pass number for Graphics.Blit")) << pass;
         EXPECT_EQ(destination, RenderTexture::GetActive()) << pass;
+        EXPECT_EQ(source, material->GetTexture(mainTex)) << pass;
     }
 }
 
