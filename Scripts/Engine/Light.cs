@@ -82,6 +82,22 @@ namespace TavroEngine
             set;
         }
 
+        public extern float shadowSoftness
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern float shadowSoftnessFade
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         public extern float range
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -145,15 +161,14 @@ namespace TavroEngine
         public static extern Light[] GetLights(LightType type, int layer);
 
         // The three below hold no state and reach no native code: scripts
-        // written for other players may set them, and nothing reacts. The
-        // native light keeps its own softness values, set at load.
-        public float shadowSoftness
+        // written for other players may set them, and nothing reacts.
+        public float firstInertValue
         {
             get { return 0.0f; }
             set { }
         }
 
-        public float shadowSoftnessFade
+        public float secondInertValue
         {
             get { return 0.0f; }
             set { }

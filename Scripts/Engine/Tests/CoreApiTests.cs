@@ -308,11 +308,11 @@ namespace TavroEngineTests
         public void InertLightPropertiesKeepNothing()
         {
             var light = new Light();
-            light.shadowSoftness = 5.0f;
-            light.shadowSoftnessFade = 5.0f;
+            light.firstInertValue = 5.0f;
+            light.secondInertValue = 5.0f;
             light.attenuate = false;
-            Assert.AreEqual(0.0f, light.shadowSoftness);
-            Assert.AreEqual(0.0f, light.shadowSoftnessFade);
+            Assert.AreEqual(0.0f, light.firstInertValue);
+            Assert.AreEqual(0.0f, light.secondInertValue);
             Assert.IsTrue(light.attenuate);
         }
 

@@ -64,6 +64,52 @@ namespace LightApiTests
         }
 
         [Test]
+        public void ShadowSoftnessValuesAreTheLightsOwn()
+        {
+            Light light = Make();
+            Assert.AreEqual(4f, light.shadowSoftness, "the stored default");
+            Assert.AreEqual(1f, light.shadowSoftnessFade, "the stored default");
+            light.shadowSoftness = 2f;
+            light.shadowSoftnessFade = 20f;
+            Assert.AreEqual(2f, light.shadowSoftness);
+            Assert.AreEqual(20f, light.shadowSoftnessFade, "stored unchanged");
+            Light other = (Light)new GameObject("Other light").AddComponent(typeof(Light));
+            try
+            {
+                Assert.AreEqual(4f, other.shadowSoftness);
+            }
+            finally
+            {
+                Object.DestroyImmediate(other.gameObject);
+            }
+        }
+
+        [Test]
+        public void PixelLightCountBelongsToTheCurrentQualityLevel()
+        {
+            int level = QualitySettings.GetQualityLevel();
+            try
+            {
+                QualitySettings.SetQualityLevel(0, false);
+                int first = Light.pixelLightCount;
+                QualitySettings.SetQualityLevel(1, false);
+                int second = Light.pixelLightCount;
+                Light.pixelLightCount = second + 5;
+                Assert.AreEqual(second + 5, Light.pixelLightCount);
+                Assert.AreEqual(second + 5, QualitySettings.pixelLightCount);
+                QualitySettings.SetQualityLevel(0, false);
+                Assert.AreEqual(first, Light.pixelLightCount, "level 0 keeps its own count");
+                QualitySettings.SetQualityLevel(1, false);
+                Assert.AreEqual(second + 5, Light.pixelLightCount);
+                Light.pixelLightCount = second;
+            }
+            finally
+            {
+                QualitySettings.SetQualityLevel(level, false);
+            }
+        }
+
+        [Test]
         public void ColourReadsBackAsSetUnclamped()
         {
             Light light = Make();
