@@ -2,6 +2,8 @@
 // scripts tune, and the particles themselves as 84-byte records. Every
 // call waits for the frame's particle jobs first.
 
+#include <algorithm>
+
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/GraphicsBindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
@@ -201,8 +203,10 @@ void ParticleSystem_SetParticles(ScriptingObjectPtr self, ScriptingArrayPtr part
     int length = 0;
     ParticleSystemParticleRecord* records = Records(particles, length);
     const int n = size < 0 || size > length ? length : size;
-    // The system clamps the lifetimes of its own copies; the caller's array
-    // is left as it was.
+    // The caller's records take the clamped lifetimes too: a script that
+    // sets its array again sets what the system holds.
+    for (int i = 0; i < n; i++)
+        records[i].lifetime = std::min(records[i].lifetime, records[i].startLifetime);
     s->SetParticles(records, n);
 }
 

@@ -263,7 +263,7 @@ namespace ParticleSystemApiTests
         }
 
         [Test]
-        public void SetParticlesClampsTheSystemsLifetimesAndLeavesTheCallersArray()
+        public void SetParticlesClampsTheLifetimesOfTheSystemAndOfTheCallersArray()
         {
             var system = Make();
             var records = new ParticleSystem.Particle[3];
@@ -273,10 +273,12 @@ namespace ParticleSystemApiTests
                 records[i].startLifetime = 2;
                 records[i].size = 1;
             }
+            records[1].lifetime = 1;
             system.SetParticles(records, 5);
             Assert.AreEqual(3, system.particleCount);
-            Assert.AreEqual(9.0f, records[0].lifetime);
-            Assert.AreEqual(9.0f, records[2].lifetime);
+            Assert.AreEqual(2.0f, records[0].lifetime);
+            Assert.AreEqual(1.0f, records[1].lifetime, "a lifetime within its start lifetime stays");
+            Assert.AreEqual(2.0f, records[2].lifetime);
             var read = new ParticleSystem.Particle[6];
             read[5].size = 42;
             Assert.AreEqual(3, system.GetParticles(read));
