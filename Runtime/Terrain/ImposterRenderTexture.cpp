@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/RenderingUtility.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -225,6 +226,10 @@ void ImposterRenderTexture::RenderPrototype(const Rectf& area, const TreeDatabas
         material->SetMatrix(kBendTree, Matrix4x4f::identity);
         for (int pass = 0; pass < material->GetPassCount(); pass++)
         {
+            // A soft-vegetation pass stays out of the imposter while the
+            // quality level has soft vegetation off, as in the scene.
+            if (!IsPassRequireOptionsMet(pass, *material))
+                continue;
             const ChannelBinding* channels = material->SetPass(pass);
             if (channels == nullptr)
                 continue;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/Tests/TreeTestSupport.h"
 #include "Runtime/Terrain/TreeRenderer.h"
@@ -38,9 +39,10 @@ protected:
 
     // A 1000 x 1000 terrain with one prototype: a mesh 2 wide and 10 tall
     // with two materials.
-    TerrainData* MakeForest(const std::vector<TreeInstance>& trees, bool billboardShader = true)
+    TerrainData* MakeForest(const std::vector<TreeInstance>& trees, bool billboardShader = true,
+                            const char* leavesBillboardBody = "SubShader { Pass { } }")
     {
-        Shader* leaves = AddTreeShaders(billboardShader);
+        Shader* leaves = AddTreeShaders(billboardShader, leavesBillboardBody);
         Material* a = MakeMaterial(leaves);
         a->SetColor(FastPropertyName("_Color"), ColorRGBAf(0.5f, 1.0f, 0.25f, 1.0f));
         a->SetFloat(FastPropertyName("_Cutoff"), 0.25f);
@@ -553,6 +555,43 @@ TEST_F(TreeBillboardTest, ImpostersDrawTheirMeshAtOnceAndPutTheMatricesBack)
     Matrix4x4f expectedView = imposters->GetCamera()->GetWorldToCameraMatrix();
     for (int e = 0; e < 16; e++)
         EXPECT_FLOAT_EQ(device.QueryViewMatrix().GetPtr()[e], expectedView.GetPtr()[e]) << e;
+}
+
+// The imposters draw a pass only when the quality level allows it: a
+// soft-vegetation pass waits for soft vegetation, as in the scene.
+class TreeImposterPassTest : public TreeBillboardTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        TreeBillboardTest::RegisterTestClasses();
+        Object::RegisterClassCallbacks(kQualitySettingsClassID, QualitySettings::RegisterClass, nullptr, nullptr,
+                                       nullptr);
+    }
+};
+
+TEST_F(TreeImposterPassTest, ImpostersDrawASoftVegetationPassOnlyWithSoftVegetation)
+{
+    TerrainData* data = MakeForest({Tree(0.5f, 0.5f)}, true,
+                                   "SubShader { Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } } Pass { } }");
+    QualitySettings* quality = Object::Produce<QualitySettings>();
+    objects.push_back(quality);
+    quality->Reset();
+    SetContextManager(ManagerContext::kQualitySettings, quality);
+    TreeRenderer renderer(data->GetTreeDatabase(), Vector3f::zero, -1);
+    Tavro::GameObject* eye = Make("eye", Vector3f(0, 50, -100));
+    Tavro::Camera* camera = Add<Tavro::Camera>(*eye);
+    // Two materials of two passes each.
+    for (bool soft : {false, true})
+    {
+        quality->SetSoftVegetation(soft);
+        std::unique_ptr<ImposterRenderTexture> imposters(new ImposterRenderTexture(data->GetTreeDatabase()));
+        ASSERT_TRUE(imposters->IsEnabled());
+        device.log.clear();
+        imposters->UpdateImposters(*camera);
+        EXPECT_EQ(device.Count("Draw("), soft ? 4 : 2) << "soft vegetation " << soft;
+    }
+    SetContextManager(ManagerContext::kQualitySettings, nullptr);
 }
 
 TEST_F(TreeBillboardTest, NearTreesAreMeshesTheFadeBandSquashesAndFarTreesAreBillboards)

@@ -79,11 +79,11 @@ protected:
         return shader;
     }
 
-    // The leaves' shader with its billboard shader, and the billboard tree
-    // shader the renderer looks for.
-    Shader* AddTreeShaders(bool withBillboardTree = true)
+    // The leaves' shader with its billboard shader (the imposters draw with
+    // it), and the billboard tree shader the renderer looks for.
+    Shader* AddTreeShaders(bool withBillboardTree = true, const char* leavesBillboardBody = "SubShader { Pass { } }")
     {
-        AddShader("Hidden/Test/Leaves Rendertex", "SubShader { Pass { } }");
+        AddShader("Hidden/Test/Leaves Rendertex", leavesBillboardBody);
         if (withBillboardTree)
             AddShader("Hidden/TerrainEngine/BillboardTree",
                       "Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { Pass { } }");
