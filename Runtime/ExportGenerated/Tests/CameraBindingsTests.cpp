@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 
@@ -26,6 +27,7 @@ Function Registered(const char* name)
 void RegisterBindingsTestClasses()
 {
     RegisterCameraTestClasses();
+    QualitySettings::RegisterClass();
     Object::RegisterClassCallbacks(kMonoManagerClassID, MonoManager::RegisterClass, nullptr, nullptr, nullptr);
 }
 
@@ -114,6 +116,36 @@ TEST_F(CameraBindingsTest, PropertiesGoThroughTheCameraSetters)
     // A wrapper whose camera is gone raises, whatever the call.
     DestroyObjectImmediate(&camera->GetGameObject(), false);
     EXPECT_EQ(0u, InvokeManaged(self, "get_fieldOfView", nullptr, 0).find("System.NullReferenceException"));
+}
+
+TEST_F(CameraBindingsTest, HdrReadsBackWhetherTheCameraWouldRenderInHdr)
+{
+    QualitySettings* quality = Object::Produce<QualitySettings>();
+    quality->Reset();
+    SetContextManager(ManagerContext::kQualitySettings, quality);
+    Camera* camera = MakeCamera(0);
+    MonoObject* self = Wrapper(camera);
+    const int hdrFormat = GetGfxDevice().DefaultHDRRenderTextureFormat();
+    struct Case
+    {
+        bool set, formatSupported;
+        int antiAliasing;
+        bool readBack;
+    };
+    const Case cases[] = {
+        {true, true, 0, true}, {true, true, 2, false}, {true, false, 0, false}, {false, true, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        DeviceCaps.supportsRenderTextureFormat[hdrFormat] = c.formatSupported;
+        quality->SetAntiAliasing(c.antiAliasing);
+        Registered<void (*)(MonoObject*, bool)>("TavroEngine.Camera::set_hdr")(self, c.set);
+        EXPECT_EQ(c.set, camera->GetHDR());
+        EXPECT_EQ(c.readBack, Registered<bool (*)(MonoObject*)>("TavroEngine.Camera::get_hdr")(self))
+            << "set " << c.set << ", format " << c.formatSupported << ", anti-aliasing " << c.antiAliasing;
+    }
+    SetContextManager(ManagerContext::kQualitySettings, nullptr);
+    Object::DestroyAndFree(quality);
 }
 
 TEST_F(CameraBindingsTest, LayerCullDistancesNeedExactly32Floats)

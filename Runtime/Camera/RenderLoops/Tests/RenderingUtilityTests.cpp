@@ -1,10 +1,12 @@
-// Shader warm-up, the lightmap keywords of an object without its lightmap,
-// and the quality level's pass options, on the recording device.
+// Shader warm-up, the lightmap keywords, textures and scale/offset of an
+// object with and without its lightmap, and the quality level's pass
+// options, on the recording device.
 
 #include "Runtime/Camera/RenderLoops/RenderingUtility.h"
 
 #include "External/lumerka/Library/IntShader.h"
 #include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
+#include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
@@ -181,4 +183,84 @@ TEST_F(RenderingUtilityTest, AnObjectWithoutItsLightmapTurnsTheLightmapKeywordsO
         EXPECT_FALSE(keywords.IsEnabled(on));
         EXPECT_FALSE(keywords.IsEnabled(dirOn));
     }
+}
+
+TEST_F(RenderingUtilityTest, ABoundLightmapSetsItsKeywordsTexturesAndScaleOffset)
+{
+    CreateGeneratedTextures();
+    const TextureName black = GetBlackTextureName();
+    ASSERT_NE(0u, black);
+    Texture2D* direct = Object::Produce<Texture2D>();
+    Texture2D* indirect = Object::Produce<Texture2D>();
+    m_Assets.push_back(direct);
+    m_Assets.push_back(indirect);
+    ASSERT_NE(direct->GetTextureID(), indirect->GetTextureID());
+    LightmapSettings* settings = Object::Produce<LightmapSettings>();
+    m_Assets.push_back(settings);
+    std::vector<LightmapData> lightmaps(2);
+    lightmaps[0].m_Lightmap = direct;
+    lightmaps[1].m_Lightmap = direct;
+    lightmaps[1].m_IndirectLightmap = indirect;
+    settings->SetLightmaps(lightmaps);
+
+    const int on = ShaderKeywordIndexForName("LIGHTMAP_ON");
+    const int off = ShaderKeywordIndexForName("LIGHTMAP_OFF");
+    const int dirOn = ShaderKeywordIndexForName("DIRLIGHTMAP_ON");
+    const int dirOff = ShaderKeywordIndexForName("DIRLIGHTMAP_OFF");
+    int lightmapSlot = -1, indirectSlot = -1, thirdSlot = -1, st = -1, matrix = -1;
+    ASSERT_TRUE(FindBuiltinTexParam("tavro_Lightmap", lightmapSlot));
+    ASSERT_TRUE(FindBuiltinTexParam("tavro_LightmapInd", indirectSlot));
+    ASSERT_TRUE(FindBuiltinTexParam("tavro_LightmapThird", thirdSlot));
+    ASSERT_TRUE(FindBuiltinVectorParam("tavro_LightmapST", st));
+    ASSERT_TRUE(FindBuiltinMatrixParam("tavro_LightmapMatrix", matrix));
+    BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+    ShaderKeywordSet& keywords = GetEnabledShaderKeywords();
+    struct Case
+    {
+        int mode, index;
+        bool setMatrix;
+        bool directional;
+        TextureName indirect;
+    };
+    const Case cases[] = {
+        {kDirectionalLightmapsMode, 1, true, true, indirect->GetTextureID()},
+        {kDualLightmapsMode, 1, false, false, indirect->GetTextureID()},
+        {kSingleLightmapsMode, 0, true, false, black},
+    };
+    const Vector4f tiling(2, 3, 0.25f, 0.5f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", lightmap " << c.index);
+        settings->SetLightmapsMode(c.mode);
+        keywords.Enable(off);
+        keywords.Enable(c.directional ? dirOff : dirOn);
+        keywords.Disable(on);
+        keywords.Disable(c.directional ? dirOn : dirOff);
+        Matrix4x4f untouched;
+        untouched.SetTranslate(Vector3f(7, 7, 7));
+        values.GetWritableMatrix(matrix) = untouched;
+        values.texEnvs[thirdSlot].textureName = 0;
+
+        EXPECT_TRUE(SetupLightmap(settings, c.index, tiling, c.setMatrix));
+        EXPECT_TRUE(keywords.IsEnabled(on));
+        EXPECT_FALSE(keywords.IsEnabled(off));
+        EXPECT_EQ(c.directional, keywords.IsEnabled(dirOn));
+        EXPECT_EQ(!c.directional, keywords.IsEnabled(dirOff));
+        EXPECT_EQ(direct->GetTextureID(), values.texEnvs[lightmapSlot].textureName);
+        EXPECT_EQ(c.indirect, values.texEnvs[indirectSlot].textureName);
+        EXPECT_EQ(black, values.texEnvs[thirdSlot].textureName);
+        EXPECT_EQ(tiling, values.GetVector(st));
+        Matrix4x4f expected = untouched;
+        if (c.setMatrix)
+        {
+            expected.SetIdentity();
+            expected.Get(0, 0) = 2;
+            expected.Get(1, 1) = 3;
+            expected.Get(0, 3) = 0.25f;
+            expected.Get(1, 3) = 0.5f;
+        }
+        for (int i = 0; i < 16; i++)
+            EXPECT_EQ(expected.GetPtr()[i], values.GetMatrix(matrix).GetPtr()[i]) << i;
+    }
+    DestroyGeneratedTextures();
 }
