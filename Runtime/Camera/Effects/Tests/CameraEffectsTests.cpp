@@ -353,6 +353,54 @@ TEST_F(CameraEffectsTest, AProjectorDrawsOnlyWhatTheCameraAlsoSees)
     ClearIntermediateRenderers(camera->GetIntermediateRenderers());
 }
 
+// A renderer of the scene with two material slots in front of the camera
+// and the projector looking back at it: the slot whose shader ignores
+// projectors is skipped, the other drawn; a projector on a layer the camera
+// does not render projects nothing.
+TEST_F(CameraEffectsTest, AProjectorSkipsIgnoringSlotsAndLayersTheCameraDoesNotRender)
+{
+    Camera* camera = MakeCamera(Vector3f(0, 0, 0));
+    Tavro::GameObject* go = MakeObject("Projector", "Projector", Vector3f(0, 0, 50));
+    go->QueryComponent<Tavro::Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 3.14159265f));
+    Tavro::Projector* projector = go->QueryComponent<Tavro::Projector>();
+    projector->SetMaterial(MakeMaterial(MakeShader("Shader \"Test/Projected\" { SubShader { Pass { } } }")));
+    projector->SetOrthographic(true);
+    projector->SetOrthographicSize(5.0f);
+    Material* plain = MakeMaterial(MakeShader("Shader \"Test/Plain\" { SubShader { Pass { } } }"));
+    Material* ignoring = MakeMaterial(MakeShader(
+        "Shader \"Test/Ignoring\" { SubShader { Tags { \"IgnoreProjector\" = \"True\" } Pass { } } }"));
+    std::vector<RecordedDraw> draws;
+    StandInRenderer renderer("slots", draws);
+    renderer.materials = {PPtr<Object>(ignoring), PPtr<Object>(plain), PPtr<Object>(ignoring)};
+    const SceneHandle handle =
+        GetRendererScene().InsertEntry(&renderer, 0, AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+    m_Manager->SetCurrentCamera(camera);
+    struct Case
+    {
+        const char* what;
+        int projectorLayer;
+        UInt32 cameraMask;
+        std::vector<int> subsets;
+    };
+    const Case cases[] = {
+        {"seen layer", 0, 0xFFFFFFFF, {1}},
+        {"layer not rendered", 5, ~(1u << 5), {}},
+        {"layer rendered again", 5, 1u << 5, {1}},
+    };
+    for (const Case& c : cases)
+    {
+        draws.clear();
+        go->SetLayer(c.projectorLayer);
+        camera->SetCullingMask(c.cameraMask);
+        projector->RenderAtQueue(*camera);
+        std::vector<int> subsets;
+        for (const RecordedDraw& draw : draws)
+            subsets.push_back(draw.subset);
+        EXPECT_EQ(c.subsets, subsets) << c.what;
+    }
+    GetRendererScene().Erase(handle);
+}
+
 TEST_F(CameraEffectsTest, ALightWithItsHaloOnKeepsAHaloEntryWhileEnabled)
 {
     Tavro::Light* light = MakeLight(kLightTypePoint, Vector3f(1, 2, 3), 1.0f, 8.0f);

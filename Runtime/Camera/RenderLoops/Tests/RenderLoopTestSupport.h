@@ -40,10 +40,12 @@ public:
     int GetMaterialCount() const override { return int(materials.size()); }
     PPtr<Object> GetMaterial(int index) const override { return materials[size_t(index)]; }
     float GetSortingFudge() const override { return fudge; }
+    int GetStaticBatchIndex() const override { return staticBatchIndex; }
 
     std::vector<PPtr<Object>> materials;
     int layer = 0;
     float fudge = 0.0f;
+    int staticBatchIndex = 0;
 
 private:
     std::string m_Name;

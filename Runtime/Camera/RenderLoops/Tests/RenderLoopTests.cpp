@@ -339,6 +339,28 @@ TEST_F(RenderLoopTest, ReplacementShadersPickTheirSubShaderByTag)
     m_Manager->SetCurrentCamera(nullptr);
 }
 
+TEST_F(RenderLoopTest, ReplacementEntriesDrawBySubShaderThenNearestFirst)
+{
+    Shader* replacement = MakeShader(
+        "Shader \"Test/Replace\" { SubShader { Tags { \"Kind\" = \"A\" } Pass { } } "
+        "SubShader { Tags { \"Kind\" = \"B\" } Pass { } } }");
+    Material* kindA =
+        MakeMaterial(MakeShader("Shader \"Test/A\" { SubShader { Tags { \"Kind\" = \"A\" } Pass { } } }"));
+    Material* kindB =
+        MakeMaterial(MakeShader("Shader \"Test/B\" { SubShader { Tags { \"Kind\" = \"B\" } Pass { } } }"));
+    // The camera stands at z -10 looking along +z.
+    StandInRenderer& nearB = Renderer("near B", {kindB});
+    StandInRenderer& farA = Renderer("far A", {kindA});
+    StandInRenderer& middleA = Renderer("middle A", {kindA});
+    StandInRenderer& nearA = Renderer("near A", {kindA});
+    VisibleList visible = {Visible(nearB, Vector3f(0, 0, -5)), Visible(farA, Vector3f(0, 0, 30)),
+                           Visible(middleA, Vector3f(0, 0, 10)), Visible(nearA, Vector3f(0, 0, 0))};
+    m_Manager->SetCurrentCamera(m_Camera);
+    RenderWithReplacementShader(visible, replacement, "Kind");
+    EXPECT_EQ((std::vector<std::string>{"near A", "middle A", "far A", "near B"}), DrawnNames());
+    m_Manager->SetCurrentCamera(nullptr);
+}
+
 TEST_F(RenderLoopTest, VertexLitObjectsWithoutTheirLightmapDrawTheirVertexPass)
 {
     Shader* shader = MakeShader(kVertexShader);
@@ -399,6 +421,37 @@ TEST_F(RenderLoopTest, VertexLitBatchesSetUpOncePerBatchAndResetOnALightmapChang
         EXPECT_EQ(3u, m_Draws.size()) << c.what;
         EXPECT_EQ(c.setUps, m_Device->Count("SetCombiners")) << c.what;
         EXPECT_EQ(c.resets, m_Device->Count("ResetCachedBuffers")) << c.what;
+    }
+}
+
+// Statically batched objects draw pass by pass, one batch per pass; dynamic
+// objects of a shader with two usable passes each start a batch of their own.
+TEST_F(RenderLoopTest, VertexLitTwoPassObjectsBatchOnlyWhenStaticallyBatched)
+{
+    Material* material = MakeMaterial(MakeShader("Shader \"Test/TwoPass\" { SubShader { Pass { } Pass { } } }"));
+    MakeLight(kLightTypeDirectional, Vector3f(0, 0, 0), 1.0f);
+    struct Case
+    {
+        const char* what;
+        int staticBatchIndex;
+        int setUps;
+    };
+    const Case cases[] = {{"static", 1, 2}, {"dynamic", 0, 4}};
+    for (const Case& c : cases)
+    {
+        m_Renderers.clear();
+        m_Draws.clear();
+        VisibleList visible;
+        for (const char* name : {"a", "b"})
+        {
+            StandInRenderer& r = Renderer(name, {material});
+            r.staticBatchIndex = c.staticBatchIndex;
+            visible.push_back(Visible(r, Vector3f(0, 0, 0)));
+        }
+        m_Device->log.clear();
+        DoRenderLoop(*m_State, kRenderPathVertex, visible, false);
+        EXPECT_EQ((std::vector<std::string>{"a", "b", "a", "b"}), DrawnNames()) << c.what;
+        EXPECT_EQ(c.setUps, m_Device->Count("SetCombiners")) << c.what;
     }
 }
 
