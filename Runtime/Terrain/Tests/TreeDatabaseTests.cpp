@@ -167,4 +167,51 @@ TEST_F(TreeDatabaseTest, IndicesWithoutPrototypesBecomeMinusOneAndComeBackLater)
     EXPECT_NE(trees.FindPrepared(1), nullptr);
     EXPECT_EQ(trees.FindPrepared(2), nullptr);
 }
+
+// On a height map that is a plane, 0.4 x + 0.2 z of its height: an added
+// tree stands on the ground under it, and every tree is placed again when
+// the heights change.
+TEST_F(TreeDatabaseTest, TreesStandOnTheHeightMapWhenAddedAndWhenPlacedAgain)
+{
+    TerrainData* data = MakeTerrainData();
+    Heightmap& heightmap = data->GetHeightmap();
+    const int n = heightmap.GetWidth();
+    ASSERT_EQ(heightmap.GetHeight(), n);
+    std::vector<float> plane(size_t(n * n));
+    for (int z = 0; z < n; z++)
+        for (int x = 0; x < n; x++)
+            plane[size_t(z * n + x)] = (0.4f * float(x) + 0.2f * float(z)) / float(n - 1);
+    heightmap.SetHeights(0, 0, n, n, plane.data(), false);
+    TreeDatabase& trees = data->GetTreeDatabase();
+    struct Case
+    {
+        float x, z;
+        float y; // normalized, after the position is clamped
+        float clampedX, clampedZ;
+    };
+    const Case cases[] = {
+        {0.5f, 0.5f, 0.3f, 0.5f, 0.5f},
+        {0.3f, 0.8f, 0.28f, 0.3f, 0.8f},
+        {0.9f, 0.1f, 0.38f, 0.9f, 0.1f},
+        {1.5f, -0.5f, 0.4f, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        TreeInstance tree = Tree(c.x, c.z);
+        tree.position.y = 0.9f;
+        trees.AddTree(tree);
+        const TreeInstance& added = trees.GetInstances().back();
+        EXPECT_NEAR(added.position.y, c.y, 1e-3f) << c.x << ", " << c.z;
+        EXPECT_EQ(added.position.x, c.clampedX);
+        EXPECT_EQ(added.position.z, c.clampedZ);
+    }
+    // The ground twice as high: every tree goes up with it.
+    for (float& h : plane)
+        h *= 2.0f;
+    heightmap.SetHeights(0, 0, n, n, plane.data(), false);
+    trees.RecalculateTreePositions();
+    ASSERT_EQ(trees.GetInstances().size(), 4u);
+    for (size_t i = 0; i < 4; i++)
+        EXPECT_NEAR(trees.GetInstances()[i].position.y, 2.0f * cases[i].y, 2e-3f) << i;
+}
 } // namespace

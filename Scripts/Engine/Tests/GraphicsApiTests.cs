@@ -370,7 +370,8 @@ namespace GraphicsApiTests
         }
 
         // The vertex lights skip the nulls of the array they are given: a
-        // light after a null still lights, and an array of nulls or none
+        // light after nulls still lights, in the next device slot from 0
+        // however many nulls come first, and an array of nulls or none
         // lights nothing. The quad is drawn at once, through each form of
         // DrawMeshNow; the matrix form scales it, and its normals still light
         // as unit normals.
@@ -406,6 +407,10 @@ namespace GraphicsApiTests
                     new { what = "null, red, null, green", lights = new Light[] { null, red, null, green }, r = true, g = true },
                     new { what = "red, null", lights = new Light[] { red, null }, r = true, g = false },
                     new { what = "null, green", lights = new Light[] { null, green }, r = false, g = true },
+                    // Past every device light slot by index, but the first
+                    // light of the array: it takes slot 0.
+                    new { what = "eight nulls, green",
+                          lights = new Light[] { null, null, null, null, null, null, null, null, green }, r = false, g = true },
                     new { what = "only nulls", lights = new Light[] { null, null }, r = false, g = false },
                     new { what = "no array", lights = (Light[])null, r = false, g = false },
                 };

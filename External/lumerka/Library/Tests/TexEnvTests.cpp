@@ -207,6 +207,30 @@ TEST_F(TexEnvTest, UserListFollowsTheBoundTextureOnly)
     EXPECT_EQ(env->GetUVScaleX(), 0.5F);
 }
 
+// An environment given a texture name without its object shows that name:
+// the texture it showed before can neither rescale it nor, when destroyed,
+// take the name away.
+TEST_F(TexEnvTest, ANameWithoutItsTextureLeavesTheTexturesUsers)
+{
+    PropertySheet sheet;
+    TexEnv* env = nullptr;
+    {
+        FakeTexture first(61, 2, 4, 4);
+        sheet.SetTexture(Name("_MainTex"), &first);
+        env = sheet.GetTexEnv(Name("_MainTex"));
+        ASSERT_TRUE(env->IsInUserList());
+        env->SetTexture(77, 2, nullptr, nullptr);
+        EXPECT_FALSE(env->IsInUserList());
+        EXPECT_EQ(first.GetTexEnvUsers().GetCount(), 0u);
+        first.SetUVScale(0.25F, 0.25F);
+        first.SetMipBias(2.0F);
+        EXPECT_EQ(env->GetUVScaleX(), 1.0F);
+        EXPECT_EQ(env->GetMipBias(), 0.0F);
+    }
+    EXPECT_EQ(env->GetTextureID(), 77);
+    EXPECT_EQ(env->GetTextureIDInUse(), 77);
+}
+
 TEST_F(TexEnvTest, ADestroyedTextureLeavesTheDefaultNotItsName)
 {
     SetDefaultTexture(2, 111);
