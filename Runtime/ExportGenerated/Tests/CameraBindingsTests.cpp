@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/ExportGenerated/Tests/RegisteredCall.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
@@ -16,14 +17,6 @@ using Tavro::Camera;
 
 namespace
 {
-template <class Function>
-Function Registered(const char* name)
-{
-    const void* function = FindRegisteredInternalCall(name);
-    EXPECT_NE(nullptr, function) << name;
-    return reinterpret_cast<Function>(const_cast<void*>(function));
-}
-
 void RegisterBindingsTestClasses()
 {
     RegisterCameraTestClasses();

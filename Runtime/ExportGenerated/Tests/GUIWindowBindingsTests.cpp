@@ -6,20 +6,13 @@
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/ExportGenerated/Tests/RegisteredCall.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 
 namespace
 {
-template <class Function>
-Function Registered(const char* name)
-{
-    const void* function = FindRegisteredInternalCall(name);
-    EXPECT_NE(nullptr, function) << name;
-    return reinterpret_cast<Function>(const_cast<void*>(function));
-}
-
 TEST(GUIWindowBindings, WindowRectanglesComeBackByValue)
 {
     RegisterGUIWindowBindings();

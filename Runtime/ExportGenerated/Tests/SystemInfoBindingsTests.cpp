@@ -6,20 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/ExportGenerated/Tests/RegisteredCall.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
 
 namespace
 {
-template<class Function>
-Function Registered(const char* name)
-{
-    const void* function = FindRegisteredInternalCall(name);
-    EXPECT_NE(nullptr, function) << name;
-    return reinterpret_cast<Function>(const_cast<void*>(function));
-}
-
 bool Answer(const char* name)
 {
     return (Registered<ScriptingBool (*)()>(name)() & 0xFF) != 0;
