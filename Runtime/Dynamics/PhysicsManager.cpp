@@ -287,14 +287,17 @@ PhysicsManager& GetPhysicsManager()
 namespace
 {
 // The particle systems' batched raycasts. They run on job workers, several
-// at once; the kit's queries share scratch state in the broadphase, so they
-// are serialised behind one lock (the main thread is waiting for these jobs
-// while they run, so its own queries never contend).
+// at once, while the main thread waits for them, so nothing changes the
+// scene meanwhile: gathering the candidates only reads the actors' shapes
+// and needs no lock. The ray tests share the kit's scratch state, so each
+// one is serialised behind the lock, held no longer than that test.
 //
 // A batch first gathers the shapes inside the bounds of all its segments;
-// each segment then tests only the shapes whose boxes its own box meets.
+// each segment then tests only the shapes whose boxes its own ray's box meets.
 // A batch whose bounds hold more shapes than the candidate list takes casts
-// each segment through the whole scene instead, so that no shape is missed.
+// each segment through the whole scene instead: a capped list would drop
+// whichever shapes the scene happened to list last, and particles would
+// pass through them.
 class PhysicsRaycast : public IRaycast
 {
 public:
@@ -307,7 +310,6 @@ public:
             return 0;
         Vector3f low, high;
         CalculateSegmentBounds(segments, low, high);
-        std::lock_guard<std::mutex> lock(m_Mutex);
         if (gScene == nullptr)
             return 0;
         std::vector<PhysicsKit::Shape*> candidates;
@@ -337,18 +339,28 @@ public:
             if (!(length > 1e-6f))
                 continue;
             const Vector3f direction = delta / length;
+            const Vector3f centre = from + direction * (length * 0.5f);
+            const Vector3f half = direction * (length * 0.5f);
+            const Vector3f extents(std::fabs(half.x) + kBoundsMargin, std::fabs(half.y) + kBoundsMargin,
+                                   std::fabs(half.z) + kBoundsMargin);
+            const Box ray = {centre - extents, centre + extents};
             bool found = false;
             float nearest = 0.0f;
             PhysicsKit::RaycastHit best;
             for (size_t c = 0; c < candidates.size(); ++c)
             {
-                if (!Overlap(segment, boxes[c]))
+                if (!Overlap(ray, boxes[c]))
                     continue;
                 // Triggers do not stop particles: their shapes take no rays.
                 if ((candidates[c]->GetFlags() & PhysicsKit::kDisableRaycasting) != 0)
                     continue;
                 PhysicsKit::RaycastHit hit;
-                if (!candidates[c]->Raycast(from, direction, length, hit))
+                bool struck;
+                {
+                    std::lock_guard<std::mutex> lock(m_Mutex);
+                    struck = candidates[c]->Raycast(from, direction, length, hit);
+                }
+                if (!struck)
                     continue;
                 const float distance = SqrMagnitude(hit.point - from);
                 if (!found || distance < nearest)
@@ -411,7 +423,7 @@ private:
         return false;
     }
 
-    // Each segment through the whole scene (the caller holds the lock).
+    // Each segment through the whole scene, one scene query at a time.
     size_t CastThroughScene(const dynamic_array<RaycastSegment>& segments, dynamic_array<RaycastSegmentHit>& hits,
                             UInt32 layerMask, bool staticOnly)
     {
@@ -425,6 +437,7 @@ private:
             const Vector3f direction = delta / length;
             PhysicsKit::RaycastHit hit;
             bool found = false;
+            std::lock_guard<std::mutex> lock(m_Mutex);
             if (!staticOnly)
             {
                 found = gScene->RaycastClosestShape(segments[j].from, direction, length, layerMask, hit);

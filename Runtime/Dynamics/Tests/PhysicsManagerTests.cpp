@@ -337,6 +337,76 @@ TEST_F(PhysicsManagerTest, BatchedSegmentsAreCastOnlyAtCollidersTheirBoxesMeet)
         EXPECT_NEAR(0.5f, hits[k].point.y, 1e-2f);
 }
 
+TEST_F(PhysicsManagerTest, ABatchedSegmentsRayBoxIsWidenedBeforeItIsMatchedWithTheColliders)
+{
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(nullptr, raycast);
+    manager->SetRaycastsHitTriggers(false);
+    // A unit box at the origin (bounds widened to z = 0.5 + 1e-5) and a
+    // trigger around the segments: the trigger takes no rays, but the
+    // segments' own boxes meet it, so they are cast at the colliders.
+    Add<BoxCollider>("box", Vector3f::zero);
+    Add<BoxCollider>("trigger", Vector3f(-0.175f, 0.71f, 1.0f))->SetIsTrigger(true);
+    struct Case
+    {
+        float z;
+        bool hits;
+    };
+    // The first segment falls through the box, so the batch's bounds take
+    // it in. Falling past the face z = 0.5 at 1.5e-5 the ray's widened box
+    // still meets the box's widened bounds; at 2.5e-5 it does not.
+    const Case cases[] = {{0.49f, true}, {0.500015f, true}, {0.500025f, false}};
+    dynamic_array<RaycastSegment> segments;
+    for (const Case& c : cases)
+    {
+        RaycastSegment s;
+        s.userIndex = 0;
+        s.from = Vector3f(-0.15f, 1.01f, c.z);
+        s.to = Vector3f(-0.2f, 0.41f, c.z);
+        segments.push_back(s);
+    }
+    dynamic_array<RaycastSegmentHit> hits;
+    hits.resize_uninitialized(segments.size());
+    const size_t found = raycast->BatchRaycast(segments, hits, ~0u, false);
+    std::vector<bool> hit(segments.size(), false);
+    for (size_t k = 0; k < found; ++k)
+        hit[size_t(hits[k].segmentIndex)] = true;
+    for (size_t j = 0; j < segments.size(); ++j)
+        EXPECT_EQ(cases[j].hits, hit[j]) << "z " << cases[j].z;
+}
+
+TEST_F(PhysicsManagerTest, ABatchWhoseBoundsHoldMoreThanTheCandidateListStillMeetsEveryCollider)
+{
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(nullptr, raycast);
+    // 300 unit boxes in a row along x, two units apart; one segment drops
+    // onto each of the first and the last, so the batch's bounds hold all.
+    const int count = 300;
+    for (int i = 0; i < count; ++i)
+        Add<BoxCollider>("box", Vector3f(2.0f * i, 0, 0));
+    dynamic_array<RaycastSegment> segments;
+    for (int i : {0, count - 1})
+    {
+        RaycastSegment s;
+        s.userIndex = 0;
+        s.from = Vector3f(2.0f * i, 3, 0);
+        s.to = Vector3f(2.0f * i, -3, 0);
+        segments.push_back(s);
+    }
+    for (bool staticOnly : {false, true})
+    {
+        dynamic_array<RaycastSegmentHit> hits;
+        hits.resize_uninitialized(segments.size());
+        ASSERT_EQ(2u, raycast->BatchRaycast(segments, hits, ~0u, staticOnly)) << "static only " << staticOnly;
+        for (size_t k = 0; k < 2; ++k)
+        {
+            EXPECT_EQ(SInt32(k), hits[k].segmentIndex);
+            EXPECT_NEAR(segments[k].from.x, hits[k].point.x, 1e-3f);
+            EXPECT_NEAR(0.5f, hits[k].point.y, 1e-3f);
+        }
+    }
+}
+
 TEST_F(PhysicsManagerTest, PrimitiveCollidersGiveTheKitTheirScaledSizes)
 {
     BoxCollider* box = Add<BoxCollider>("box", Vector3f::zero);
