@@ -757,13 +757,17 @@ void PhysicsManager::ResetSceneIfEmpty()
     // A scene that was never made has nothing left of the level.
     if (gSDK == nullptr || gScene == nullptr)
         return;
-    if (gScene->GetActorCount() != 0 || gScene->GetStaticShapeCount() != 0 || gScene->GetJointCount() != 0)
+    // A kept interactive cloth lives in the main scene: releasing the scene
+    // would leave the component holding a freed kit cloth.
+    if (gScene->GetActorCount() != 0 || gScene->GetStaticShapeCount() != 0 || gScene->GetJointCount() != 0 ||
+        gScene->GetClothCount() != 0)
         return;
     std::vector<SavedKitMaterial> saved;
     ReleaseMaterials(&saved);
     if (gReportsOwner != nullptr)
         gReportsOwner->ReleaseReports();
-    // A cloth scene that still simulates a kept cloth stays.
+    // A cloth scene that still simulates a kept skinned cloth stays, for the
+    // same reason; the others are released and their slots cleared.
     for (Scene*& scene : gClothScenes)
     {
         if (scene != nullptr && scene->GetClothCount() == 0)

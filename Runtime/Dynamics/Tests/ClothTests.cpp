@@ -349,6 +349,20 @@ TEST_F(ClothTest, ATearInTheSharedLayoutGivesNewVerticesTheirParentsAttributes)
     EXPECT_TRUE(cloth->GetTexCoord0()[9] == cloth->GetTexCoord0()[4]);
 }
 
+TEST_F(ClothTest, AMainSceneThatHoldsAnInteractiveClothIsNotRemadeAsEmpty)
+{
+    // A cloth kept across a level load with nothing else left: the kit
+    // cloth the component points at lives in the main scene.
+    InteractiveCloth* cloth = MakeCloth(Sheet(3), Vector3f::zero);
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    ASSERT_EQ(0, GetPhysicsScene()->GetActorCount());
+    manager->ResetSceneIfEmpty();
+    ASSERT_EQ(1, GetPhysicsScene()->GetClothCount());
+    EXPECT_EQ(cloth->GetKitCloth(), GetPhysicsScene()->GetCloth(0));
+    DestroyObjectImmediate(&cloth->GetGameObject(), true);
+    EXPECT_EQ(0, GetPhysicsScene()->GetClothCount());
+}
+
 TEST_F(ClothTest, AnInteractiveClothHangsFromTwoAttachedColliders)
 {
     InteractiveCloth* cloth = MakeCloth(Sheet(5), Vector3f(0, 2, 0));
@@ -444,6 +458,34 @@ protected:
     }
     Tavro::SkinnedMeshRenderer* renderer = nullptr;
 };
+
+TEST_F(SkinnedClothTest, RemakingAnEmptiedSceneKeepsTheClothScenesThatStillHoldACloth)
+{
+    // A skinned cloth kept across a level load: its cloth scene (and the
+    // kit cloth the component points at) stays, while a cloth scene with
+    // no cloth is released and its slot cleared.
+    SkinnedCloth* cloth = MakeSkinned(Sheet(3));
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    PhysicsKit::Scene* own = cloth->GetClothScene();
+    const bool spare = PhysicsManager::GetClothScene() != own;
+    ASSERT_EQ(0, GetPhysicsScene()->GetActorCount());
+    ASSERT_EQ(0, GetPhysicsScene()->GetClothCount());
+
+    manager->ResetSceneIfEmpty();
+    int kept = 0, empty = 0;
+    for (int i = 0; i < PhysicsManager::GetClothSceneSlotCount(); i++)
+    {
+        PhysicsKit::Scene* slot = PhysicsManager::GetClothSceneSlot(i);
+        kept += slot == own ? 1 : 0;
+        empty += slot != nullptr && slot->GetClothCount() == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(1, kept);
+    EXPECT_EQ(0, empty) << "with a spare scene made before: " << spare;
+    ASSERT_EQ(1, own->GetClothCount());
+    EXPECT_EQ(cloth->GetKitCloth(), own->GetCloth(0));
+    DestroyObjectImmediate(&cloth->GetGameObject(), true);
+    EXPECT_EQ(0, own->GetClothCount());
+}
 
 TEST_F(SkinnedClothTest, ANewSkinnedClothHasDefaultCoefficientsAndFadesIn)
 {
