@@ -43,9 +43,10 @@ ScriptingObjectPtr ScriptingObjectFromInstanceID(InstanceID id, bool threaded = 
 Object* ScriptingObjectToNativeObject(ScriptingObjectPtr object);
 // Null also when the object is not of (or derived from) the class.
 Object* ScriptingObjectToNativeObjectOfClass(ScriptingObjectPtr object, ClassID classID);
-// Raise System.NullReferenceException for null or destroyed objects and
-// System.InvalidCastException for objects of another class; the caller
-// returns at once when they give null.
+// Raise System.NullReferenceException for null or destroyed objects and for
+// engine objects of another class, and System.InvalidCastException for a
+// managed object that is no engine object; the caller returns at once when
+// they give null.
 Object* ScriptingObjectToNativeObjectOrThrow(ScriptingObjectPtr object);
 Object* ScriptingObjectToNativeObjectOfClassOrThrow(ScriptingObjectPtr object, ClassID classID);
 
