@@ -20,6 +20,20 @@ namespace PhysicsApiTests
         }
     }
 
+    public class CollisionProbe : MonoBehaviour
+    {
+        public Collision first;
+        public Vector3 seen;
+
+        void OnCollisionEnter(Collision collision)
+        {
+            if (first != null)
+                return;
+            first = collision;
+            seen = collision.rigidbody.velocity - rigidbody.velocity;
+        }
+    }
+
     [TestGroup("PhysicsApi")]
     public class RigidbodyAndJointTests
     {
@@ -98,6 +112,44 @@ namespace PhysicsApiTests
             Assert.IsTrue(probe.impulse > 5.0f);
             Assert.IsNull(weak.GetComponent<FixedJoint>());
             Assert.IsTrue(weak.transform.position.y < 9.9f, "the body falls once free");
+        }
+
+        [Test]
+        public void EachSideOfACollisionHearsTheOtherSideAndItsOwnView()
+        {
+            // Two bodies without gravity meeting head on along x.
+            GameObject left = Body("left", new Vector3(100, 0, 0));
+            GameObject right = Body("right", new Vector3(101.6f, 0, 0));
+            left.rigidbody.useGravity = false;
+            right.rigidbody.useGravity = false;
+            left.rigidbody.velocity = new Vector3(3, 0, 0);
+            right.rigidbody.velocity = new Vector3(-1, 0, 0);
+            var leftProbe = left.AddComponent<CollisionProbe>();
+            var rightProbe = right.AddComponent<CollisionProbe>();
+            BehaviourHost.RunFrames(10, 0.02f);
+            Collision l = leftProbe.first, r = rightProbe.first;
+            Assert.IsNotNull(l);
+            Assert.IsNotNull(r);
+            var sides = new[] { new { own = left, other = right, c = l, probe = leftProbe, outward = -1.0 },
+                                new { own = right, other = left, c = r, probe = rightProbe, outward = 1.0 } };
+            foreach (var side in sides)
+            {
+                string name = side.own.name;
+                Assert.AreEqual(side.other.collider, side.c.collider, name);
+                Assert.AreEqual(side.other.rigidbody, side.c.rigidbody, name);
+                Assert.IsTrue(side.c.contacts.Length > 0, name);
+                foreach (ContactPoint contact in side.c.contacts)
+                {
+                    Assert.AreEqual(side.own.collider, contact.thisCollider, name);
+                    Assert.AreEqual(side.other.collider, contact.otherCollider, name);
+                    // The normal points away from the other body, into the receiver.
+                    Assert.AreNear(side.outward, contact.normal.x, 1e-3, name);
+                }
+                // The other body's velocity less the receiver's, as they move
+                // while the message is delivered.
+                Assert.AreNear(side.probe.seen.x, side.c.relativeVelocity.x, 1e-4, name);
+                Assert.IsTrue(Mathf.Abs(side.c.relativeVelocity.x) > 0.01f, name);
+            }
         }
 
         [Test]
