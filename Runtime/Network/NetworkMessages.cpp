@@ -207,6 +207,7 @@ void NetworkManager::MsgConnectionAccepted()
         init.server = m_ServerAddress;
         init.hasPassword = !m_ServerPassword.empty();
         init.password = m_ServerPassword;
+        init.useNat = m_UseNat;
         init.protocolVersion = 1;
         WriteProxyClientInit(m_BitStream, init);
         NetworkLog(kNetworkInfo, nullptr, "Sending init req. to %s, relayed through proxy",

@@ -1425,10 +1425,12 @@ TEST_F(NetworkLoopbackTest, AServerBehindTheRelayProxy)
     EXPECT_EQ(1, proxy.GetRegisteredServers());
 
     Use(client1);
+    client1->SetUseNat(true);
     ASSERT_EQ(0, client1->Connect("127.0.0.1", server->GetPeer().LocalAddress().port, 0, ""));
     ASSERT_TRUE(PumpUntil([&] { return client1->IsClient(); }, 4000));
     EXPECT_EQ(1, client1->GetPlayerID());
     EXPECT_EQ(proxy.GetAddress(), client1->GetServerAddress());
+    EXPECT_EQ(std::vector<bool>{true}, proxy.GetClientInitNatBits()) << "the client's use-NAT setting reaches the proxy";
     ASSERT_EQ(1, server->GetConnectionCount());
     EXPECT_TRUE(server->GetPlayers()[0].proxied);
 

@@ -272,6 +272,12 @@ int RelayProxy::GetRegisteredServers()
     return int(m_Servers.size());
 }
 
+std::vector<bool> RelayProxy::GetClientInitNatBits()
+{
+    std::lock_guard<std::mutex> guard(m_DataLock);
+    return m_ClientInitNatBits;
+}
+
 void RelayProxy::Handle(Peer& peer, const Packet& packet)
 {
     std::lock_guard<std::mutex> guard(m_DataLock);
@@ -303,6 +309,7 @@ void RelayProxy::Handle(Peer& peer, const Packet& packet)
         if (!known)
             return;
         m_ClientServer[packet.sender] = init.server;
+        m_ClientInitNatBits.push_back(init.useNat);
         BitStream relayed = Message(kIDRelayedMessage);
         WriteNetAddress(relayed, packet.sender);
         relayed.WriteUInt8(kIDClientInit);

@@ -111,6 +111,8 @@ class RelayProxy : public LoopbackService
 public:
     ~RelayProxy() override { Stop(); }
     int GetRegisteredServers();
+    // The use-NAT bit of each client initialisation relayed, in order.
+    std::vector<bool> GetClientInitNatBits();
 
 protected:
     void Handle(NetworkKit::Peer& peer, const NetworkKit::Packet& packet) override;
@@ -119,6 +121,7 @@ private:
     std::mutex m_DataLock;
     std::vector<NetworkKit::NetAddress> m_Servers;
     std::map<NetworkKit::NetAddress, NetworkKit::NetAddress> m_ClientServer;
+    std::vector<bool> m_ClientInitNatBits;
     uint16_t m_NextRelayPort = 41000;
 };
 
