@@ -56,6 +56,10 @@ public:
     int GetFormat() const { return m_Format; }
     bool Is3D() const { return m_3D; }
     bool IsWebClip() const { return m_IsExternal; }
+    // Cleared for a clip made from a download whose content scripts may not
+    // read; nothing reads it back but diagnostics and tests.
+    bool GetReadAllowed() const { return m_ReadAllowed; }
+    void SetReadAllowed(bool allowed) { m_ReadAllowed = allowed; }
     AudioKit::Sound* GetSound() const { return m_Sound; }
 
     // A clip whose samples a script's reader callback supplies: `lengthSamples`
@@ -119,6 +123,7 @@ private:
     int m_Format;
     int m_Channels;
     bool m_3D;
+    bool m_ReadAllowed = true;
     bool m_UseHardware;
     int m_BitsPerSample;
     std::vector<UInt8> m_AudioData;

@@ -176,10 +176,20 @@ int WWW_get_size(ScriptingObjectPtr self)
     return int(download->GetSize());
 }
 
+// A download whose content scripts may not read raises instead of
+// answering it.
+bool RaiseUnlessAccessAllowed(WWW& download)
+{
+    if (download.GetAccessPolicy() == 1)
+        return false;
+    RaiseSecurityExceptionFormat("No valid crossdomain policy available to allow access");
+    return true;
+}
+
 ScriptingArrayPtr WWW_get_bytes(ScriptingObjectPtr self)
 {
     WWW* download = DataDownloadOrThrow(self);
-    if (download == nullptr)
+    if (download == nullptr || RaiseUnlessAccessAllowed(*download))
         return nullptr;
     if (!download->IsDataAvailable())
         return NewByteArray(nullptr, 0);
@@ -260,6 +270,8 @@ ScriptingObjectPtr WWW_GetAudioClip(ScriptingObjectPtr self, ScriptingBool three
     AudioClip* clip = Object::Produce<AudioClip>();
     clip->Reset();
     clip->SetName(ClipNameOfURL(download->GetUrl()).c_str());
+    if (download->GetAccessPolicy() != 1)
+        clip->SetReadAllowed(false);
     clip->SetAudioData(std::vector<UInt8>(), 0, AudioClip::kDecompressOnLoad, threeD != 0);
     if (!clip->InitStream(download, stream != 0, audioType))
     {
@@ -309,7 +321,7 @@ void WWW_set_threadPriority(ScriptingObjectPtr self, int priority)
 void WWW_LoadTavroWeb(ScriptingObjectPtr self)
 {
     WWW* download = DownloadOrThrow(self);
-    if (download == nullptr || !download->IsDataAvailable())
+    if (download == nullptr || !download->IsDataAvailable() || RaiseUnlessAccessAllowed(*download))
         return;
     LogString(FormatToString("Requested loading tavro web file %s. This will only be loaded in the web player.",
                              download->GetUrl()));
@@ -320,6 +332,11 @@ void WWW_LoadTavroWeb(ScriptingObjectPtr self)
 ScriptingStringPtr WWW_GetURL(ScriptingStringPtr url)
 {
     WWW* download = CreatePlatformWWW(ScriptingStringToStdString(url), nullptr, std::vector<std::string>(), false, 0, 0);
+    if (RaiseUnlessAccessAllowed(*download))
+    {
+        download->Release();
+        return nullptr;
+    }
     std::string text;
     if (download->IsDone() && download->GetError() == nullptr && download->GetData() != nullptr)
         text.assign(reinterpret_cast<const char*>(download->GetData()), download->GetSize());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/WebRequest/WWW.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/SendMessageQueue.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/ExportGenerated/NativePointerField.h"
 
 namespace
 {
@@ -71,6 +73,52 @@ ScriptingStringPtr ClipFacts(ScriptingObjectPtr object)
     return ScriptingStringFromStdString(text);
 }
 
+// A download whose content scripts may not read (as one from another site
+// without a cross-domain policy would be); everything else is the inner
+// download's, on which it holds the managed object's reference.
+class RestrictedDownload : public WWW
+{
+public:
+    explicit RestrictedDownload(WWW& inner) : WWW(false, 0, 0), m_Inner(inner) {}
+    ~RestrictedDownload() override { m_Inner.Release(); }
+    const uint8_t* GetData() override { return m_Inner.GetData(); }
+    size_t GetSize() override { return m_Inner.GetSize(); }
+    const uint8_t* GetPartialData() override { return m_Inner.GetPartialData(); }
+    size_t GetPartialSize() override { return m_Inner.GetPartialSize(); }
+    void LockPartialData() override { m_Inner.LockPartialData(); }
+    void UnlockPartialData() override { m_Inner.UnlockPartialData(); }
+    double GetETA() override { return m_Inner.GetETA(); }
+    uint64_t GetExpectedSize() override { return m_Inner.GetExpectedSize(); }
+    void Cancel() override { m_Inner.Cancel(); }
+    bool IsDone() override { return m_Inner.IsDone(); }
+    float GetProgress() override { return m_Inner.GetProgress(); }
+    float GetUploadProgress() override { return m_Inner.GetUploadProgress(); }
+    const char* GetError() override { return m_Inner.GetError(); }
+    const char* GetUrl() override { return m_Inner.GetUrl(); }
+    std::string GetResponseHeaders() override { return m_Inner.GetResponseHeaders(); }
+    bool IsDataAvailable() override { return m_Inner.IsDataAvailable(); }
+    void WaitUntilDone() override { m_Inner.WaitUntilDone(); }
+    int GetAccessPolicy() const override { return 0; }
+    int GetKind() const override { return m_Inner.GetKind(); }
+    TavroWebStream* GetWebStream() override { return m_Inner.GetWebStream(); }
+    bool IsForCache() override { return m_Inner.IsForCache(); }
+
+private:
+    WWW& m_Inner;
+};
+
+void RestrictDownload(ScriptingObjectPtr www)
+{
+    if (WWW* inner = static_cast<WWW*>(GetNativePointerField(www)))
+        SetNativePointerField(www, new RestrictedDownload(*inner));
+}
+
+bool ClipReadAllowed(ScriptingObjectPtr object)
+{
+    AudioClip* clip = ScriptingObjectToObject<AudioClip>(object);
+    return clip != nullptr && clip->GetReadAllowed();
+}
+
 // A texture of the size and format, its pixels zero.
 ScriptingObjectPtr MakeTexture(int width, int height, int format)
 {
@@ -91,6 +139,8 @@ void RegisterWebServiceHostProbes()
         {"TavroEngineTests.WWWMediaHost::TextureFacts", (const void*)&TextureFacts},
         {"TavroEngineTests.WWWMediaHost::ClipFacts", (const void*)&ClipFacts},
         {"TavroEngineTests.WWWMediaHost::MakeTexture", (const void*)&MakeTexture},
+        {"TavroEngineTests.WWWMediaHost::RestrictDownload", (const void*)&RestrictDownload},
+        {"TavroEngineTests.WWWMediaHost::ClipReadAllowed", (const void*)&ClipReadAllowed},
     };
     RegisterInternalCalls(kProbes);
 }

@@ -23,6 +23,13 @@ namespace TavroEngineTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Texture2D MakeTexture(int width, int height, int format);
+
+        /// Puts the download behind one whose content scripts may not read.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RestrictDownload(WWW www);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool ClipReadAllowed(TavroEngine.Object clip);
     }
 
     /// Textures and audio clips made from downloaded bytes.
@@ -77,6 +84,42 @@ namespace TavroEngineTests
                 Assert.AreEqual("2x2 format 5 unreadable", WWWMediaHost.TextureFacts(www.textureNonReadable));
                 // Each read makes a texture of its own.
                 Assert.AreNotEqual(www.texture.GetInstanceID(), www.texture.GetInstanceID());
+            }
+        }
+
+        [Test]
+        public void ADownloadScriptsMayNotReadRaisesOrMarksWhatItMakes()
+        {
+            byte[] wav = Wav(800, 8000);
+            AudioHost.StartAudio(AudioHost.TempWav("www-policy"));
+            try
+            {
+                using (LoopbackHttpServer server = new LoopbackHttpServer("audio/wav", wav))
+                using (WWW www = Fetch(server, "/other-site.wav"))
+                {
+                    Assert.AreEqual(wav.Length, www.bytes.Length);
+                    AudioClip open = www.GetAudioClip(false, false, AudioType.WAV);
+                    Assert.IsTrue(WWWMediaHost.ClipReadAllowed(open));
+                    TavroEngine.Object.DestroyImmediate(open);
+
+                    WWWMediaHost.RestrictDownload(www);
+                    const string refusal = "No valid crossdomain policy available to allow access";
+                    Assert.AreEqual(refusal, Assert.Throws<System.Security.SecurityException>(() => {
+                        byte[] b = www.bytes;
+                    }).Message);
+                    Assert.AreEqual(refusal,
+                                    Assert.Throws<System.Security.SecurityException>(() => www.LoadTavroWeb()).Message);
+                    Assert.AreEqual(wav.Length, www.size, "the size is no content");
+                    AudioClip closed = www.GetAudioClip(false, false, AudioType.WAV);
+                    Assert.AreEqual("other-site.wav 800 samples 1 ch 8000 Hz 2D", WWWMediaHost.ClipFacts(closed),
+                                    "the clip is still made");
+                    Assert.IsFalse(WWWMediaHost.ClipReadAllowed(closed));
+                    TavroEngine.Object.DestroyImmediate(closed);
+                }
+            }
+            finally
+            {
+                AudioHost.StopAudio();
             }
         }
 
