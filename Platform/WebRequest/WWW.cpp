@@ -211,6 +211,39 @@ private:
         PublishStream(stream);
     }
 
+    // An asset bundle is read through a web stream as it arrives; other
+    // downloads are only kept as bytes. The header is read again from the
+    // first byte at each delivery until it is complete, and the stream is
+    // made only then: a download that ends inside the header gets none.
+    void RecogniseWebStream()
+    {
+        const uint8_t* data = m_Data.Data();
+        const size_t size = m_Data.Size();
+        // Bytes that already depart from both signatures (with their NUL)
+        // are no web stream: the full reader would only say so once a NUL
+        // arrives, rescanning a long text file at every delivery till then.
+        static const char kCompressed[] = "TavroWeb", kRaw[] = "TavroRaw";
+        const size_t prefix = std::min(size, sizeof(kCompressed));
+        if (memcmp(data, kCompressed, prefix) != 0 && memcmp(data, kRaw, prefix) != 0)
+        {
+            m_Sniffed = true;
+            return;
+        }
+        AssetBundleHeader header;
+        switch (TavroWebStream::ParseHeader(header, data, data + size))
+        {
+        case kWebStreamNotAWebStream:
+            m_Sniffed = true;
+            return;
+        case kWebStreamNeedsMoreData:
+            return;
+        case kWebStreamParsed:
+            m_Sniffed = true;
+            MakeStream(nullptr);
+            Feed(*m_Stream.load(), data, size);
+        }
+    }
+
     void Feed(TavroWebStream& stream, const uint8_t* bytes, size_t count)
     {
         // The stream takes the download in pieces its counts can hold.
@@ -265,17 +298,8 @@ private:
         m_ETA = EstimateTimeLeft(m_Received, GetExpectedSize(), SecondsNow() - m_StartTime);
         if (TavroWebStream* stream = m_Stream.load())
             Feed(*stream, bytes, count);
-        else if (!m_Sniffed && m_Data.Size() >= 8)
-        {
-            // An asset bundle is read through a web stream as it arrives;
-            // other downloads are only kept as bytes.
-            m_Sniffed = true;
-            if (memcmp(m_Data.Data(), "TavroWeb", 8) == 0 || memcmp(m_Data.Data(), "TavroRaw", 8) == 0)
-            {
-                MakeStream(nullptr);
-                Feed(*m_Stream.load(), m_Data.Data(), m_Data.Size());
-            }
-        }
+        else if (!m_Sniffed)
+            RecogniseWebStream();
         return true;
     }
     void OnResponse(long, int64_t expectedLength, const std::string& headers) override

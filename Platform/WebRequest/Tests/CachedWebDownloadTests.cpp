@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -216,6 +218,52 @@ TEST_F(CachedWebDownloadTest, APlainDownloadGivesItsBundleFromItsStream)
     EXPECT_TRUE(GetCachingManager().IsVersionCached(m_URL, 3));
     UnloadAssetBundleFiles(*bundle, true);
     cached->Release();
+}
+
+// The stream is made with the delivery that completes the web stream header
+// and then receives the whole download from its first byte; a download that
+// ends inside the header never gets one.
+TEST_F(CachedWebDownloadTest, AWebStreamIsMadeOnlyOnceItsHeaderIsComplete)
+{
+    std::vector<uint8_t> file = ReadFileBytes(PathIn("hero.tavro3d"));
+    AssetBundleHeader header;
+    ASSERT_EQ(kWebStreamParsed, ParseWebStreamHeader(header, file.data(), file.data() + file.size()));
+    ASSERT_GT(header.headerSize, 20u);
+    const std::string bytes(file.begin(), file.end());
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes.size()) +
+                             "\r\nConnection: close\r\n\r\n";
+    {
+        // The signature and a few fields first, the rest after a pause.
+        ScriptedServer server({{{head + bytes.substr(0, 20), 0}, {bytes.substr(20), 400}}});
+        ConsoleCapture console;
+        WWW* download = CreatePlatformWWW(server.URL("/hero.tavro3d"), nullptr, {}, false, 0, 0);
+        size_t arrived = 0;
+        for (int i = 0; i < 200 && arrived < 20; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            download->LockPartialData();
+            arrived = download->GetPartialSize();
+            download->UnlockPartialData();
+        }
+        ASSERT_EQ(20u, arrived);
+        EXPECT_EQ(nullptr, download->GetWebStream()) << "the header is not complete yet";
+        AssetBundle* bundle = GetAssetBundleFromWWW(*download);
+        ASSERT_NE(nullptr, download->GetWebStream());
+        ASSERT_NE(nullptr, bundle) << console.Text();
+        EXPECT_NE(nullptr, GetAssetBundleMainAsset(*bundle));
+        UnloadAssetBundleFiles(*bundle, true);
+        download->Release();
+    }
+    {
+        WriteFileBytes(PathIn("cut.tavro3d"), std::vector<UInt8>(file.begin(), file.begin() + 20));
+        ConsoleCapture console;
+        WWW* download = CreatePlatformWWW("file://" + PathIn("cut.tavro3d"), nullptr, {}, false, 0, 0);
+        download->WaitUntilDone();
+        EXPECT_EQ(nullptr, download->GetWebStream());
+        EXPECT_EQ(nullptr, GetAssetBundleFromWWW(*download));
+        EXPECT_NE(std::string::npos, console.Text().find("Failed to load asset bundle")) << console.Text();
+        download->Release();
+    }
 }
 
 TEST_F(CachedWebDownloadTest, APlainDownloadThatFailedOrIsNoBundleGivesNone)
