@@ -110,6 +110,16 @@ namespace TavroEngine
             return Play(animation, PlayMode.StopSameLayer);
         }
 
+        public bool Play(AnimationPlayMode mode)
+        {
+            return PlayDefaultAnimation((PlayMode)mode);
+        }
+
+        public bool Play(string animation, AnimationPlayMode mode)
+        {
+            return Play(animation, (PlayMode)mode);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void CrossFade(string animation, float fadeLength, PlayMode mode);
 

@@ -9,6 +9,14 @@ namespace TavroEngine
         StopAll = 4,
     }
 
+    /// The play modes of older scripts; their values cross as the same
+    /// integers, 1 queueing the state behind the others of its layer.
+    public enum AnimationPlayMode
+    {
+        Stop = 0,
+        Queue = 1,
+    }
+
     /// When a queued animation starts.
     public enum QueueMode
     {

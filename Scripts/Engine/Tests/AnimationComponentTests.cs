@@ -159,13 +159,13 @@ namespace TavroEngineTests
         {
             GameObject go;
             Animation animation = Animated("list", out go);
-            animation.AddClip(Slide(1, 1), "one");
-            animation.AddClip(Slide(1, 1), "two");
+            var added = new[] { "one", "two", "three" };
+            foreach (string name in added)
+                animation.AddClip(Slide(1, 1), name);
             var names = new List<string>();
             foreach (AnimationState state in animation)
                 names.Add(state.name);
-            Assert.AreEqual(2, names.Count);
-            Assert.IsTrue(names.Contains("one") && names.Contains("two"));
+            Assert.AreEqual(string.Join(",", added), string.Join(",", names.ToArray()));
             var enumerator = animation.GetEnumerator();
             Assert.AreEqual("Animation State out of bounds!",
                             Assert.Throws<TavroException>(() => Use(enumerator.Current)).Message);
@@ -192,6 +192,27 @@ namespace TavroEngineTests
             Assert.IsFalse(state);
             Assert.IsTrue(state.Equals("not a state"), "a dead reference equals anything that is no reference");
             Assert.AreEqual("", Assert.Throws<NullReferenceException>(() => Use(state.time)).Message);
+            Object.DestroyImmediate(go);
+        }
+
+        [Test]
+        public void TheOlderPlayModesStopOrQueueAsTheirIntegersSay()
+        {
+            GameObject go;
+            Animation animation = Animated("older modes", out go);
+            Assert.IsFalse(animation.Play(AnimationPlayMode.Stop), "no default clip");
+            animation.AddClip(Slide(1, 1), "a");
+            animation.AddClip(Slide(1, 1), "b");
+            Assert.IsTrue(animation.Play("a", AnimationPlayMode.Stop));
+            Assert.IsTrue(animation.Play("b", AnimationPlayMode.Queue));
+            Assert.AreEqual(3, animation.GetStateCount(), "a queued clone of b");
+            Assert.IsTrue(animation.IsPlaying("a"));
+            Assert.IsTrue(animation.Play("b", AnimationPlayMode.Stop));
+            Assert.IsTrue(animation.IsPlaying("b"));
+            Assert.IsFalse(animation.IsPlaying("a"));
+            animation.clip = animation.GetClip("a");
+            Assert.IsTrue(animation.Play(AnimationPlayMode.Stop));
+            Assert.IsTrue(animation.IsPlaying("a"));
             Object.DestroyImmediate(go);
         }
 
