@@ -6,6 +6,7 @@
 #include "Runtime/kinetrel/Tests/KinetrelTestSupport.h"
 #include "Runtime/kinetrel/animation/MuscleClipEvaluation.h"
 #include "Runtime/kinetrel/math/xformOps.h"
+#include "Runtime/kinetrel/skeleton/Muscle.h"
 
 using namespace kinetrel;
 using namespace kinetrel::animation;
@@ -106,16 +107,27 @@ TEST(KinetrelClipRootMotion, MotionTransformAndDeltaAcrossTheSeam)
     d = ComputeRootDelta(xform(), turned, start, stop, 0.2f, 0.3f, input, loop);
     EXPECT_TRUE(Finite(d));
     EXPECT_NEAR(1.0f, std::fabs(d.q.y), 1e-5f);
-    // The yaw keeps the exact tangent y / w of the delta's rotation.
-    for (float angle : {0.3f, 1.1f, 2.0f, -0.7f})
+    // A turn about y alone comes back as the same unit rotation, w >= 0:
+    // (0, sin(a / 2), 0, cos(a / 2)), within a float's rounding.
+    for (float angle : {0.3f, 1.1f, 2.0f, -0.7f, 3.0f})
     {
         xform yawed(float4(), float4(0, std::sin(angle * 0.5f), 0, std::cos(angle * 0.5f)), float4(1, 1, 1, 1));
         d = ComputeRootDelta(xform(), yawed, start, stop, 0.2f, 0.3f, input, loop);
-        const float4 q = InvMul(xform(), yawed).q;
-        const float tau = q.y / q.w;
-        const float r = Rsqrt(1.0f + tau * tau);
-        EXPECT_EQ(tau * r, d.q.y) << angle;
-        EXPECT_EQ(r, d.q.w) << angle;
+        const double half = double(angle) * 0.5;
+        EXPECT_EQ(0.0f, d.q.x) << angle;
+        EXPECT_EQ(0.0f, d.q.z) << angle;
+        EXPECT_NEAR(std::sin(half), d.q.y, 3e-7) << angle;
+        EXPECT_NEAR(std::cos(half), d.q.w, 3e-7) << angle;
+    }
+    // Besides y, the other parts of the rotation are dropped: the tangent
+    // y / w decides alone, and w is never negative.
+    xform tilted(float4(), skeleton::NormalizeQuat(float4(0.3f, 0.4f, -0.2f, -0.8f)), float4(1, 1, 1, 1));
+    d = ComputeRootDelta(xform(), tilted, start, stop, 0.2f, 0.3f, input, loop);
+    {
+        const float4 q = InvMul(xform(), tilted).q;
+        const double tau = double(q.y) / double(q.w);
+        EXPECT_NEAR(tau / std::sqrt(1.0 + tau * tau), d.q.y, 3e-7);
+        EXPECT_NEAR(1.0 / std::sqrt(1.0 + tau * tau), d.q.w, 3e-7);
     }
     ClipMuscleConstant still;
     input.m_Time = input.m_PreviousTime;

@@ -18,7 +18,7 @@ const float4 kIdentityQ(0.0f, 0.0f, 0.0f, 1.0f);
 
 float4 YRotationFromTangent(float tau)
 {
-    float r = Rsqrt(1.0f + tau * tau);
+    float r = 1.0f / std::sqrt(1.0f + tau * tau);
     return float4(0.0f, tau * r, 0.0f, r);
 }
 
