@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "Runtime/Dynamics/RaycastInterface.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Terrain/Wind/Wind.h"
 
 using namespace Tavro;
@@ -1062,6 +1064,129 @@ TEST_F(ParticleModuleWorkersTest, WorldCollisionsCastFromTheJobThreads)
             EXPECT_GT(p.position[i].y, -0.05f);
     }
     SetRaycastInterface(nullptr);
+}
+
+namespace
+{
+// The plane raycast that notes how many segments each batch held.
+class CountingRaycast : public PlaneRaycast
+{
+public:
+    size_t BatchRaycast(const dynamic_array<RaycastSegment>& segments, dynamic_array<RaycastSegmentHit>& hits,
+                        UInt32 mask, bool staticOnly) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            sizes.push_back(segments.size());
+        }
+        return PlaneRaycast::BatchRaycast(segments, hits, mask, staticOnly);
+    }
+    std::vector<size_t> Take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<size_t> taken;
+        taken.swap(sizes);
+        std::sort(taken.begin(), taken.end());
+        return taken;
+    }
+    std::mutex mutex;
+    std::vector<size_t> sizes;
+};
+
+class ParticleRaycastBudgetTest : public ParticleSystemFixture
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Object::RegisterClassCallbacks(QualitySettings::GetClassIDStatic(), QualitySettings::RegisterClass, nullptr,
+                                       nullptr, nullptr);
+    }
+    void SetUp() override
+    {
+        ParticleSystemFixture::SetUp();
+        quality = Object::Produce<QualitySettings>();
+        quality->Reset();
+        SetContextManager(ManagerContext::kQualitySettings, quality);
+        SetRaycastInterface(&raycast);
+    }
+    void TearDown() override
+    {
+        SetRaycastInterface(nullptr);
+        SetContextManager(ManagerContext::kQualitySettings, nullptr);
+        DeleteObject(quality);
+        ParticleSystemFixture::TearDown();
+    }
+    // A still system of world collisions at the quality, holding `count` particles.
+    ParticleSystem* Colliding(int count, int collisionQuality)
+    {
+        ParticleSystem* s = MakeSystem("colliding", 0.0f, UInt32(count), Vector3f(0, 5, 0));
+        s->GetShapeModule().enabled = false;
+        s->GetInitialModule().startSpeed.SetScalar(0.0f);
+        s->GetInitialModule().startLifetime.SetScalar(100.0f);
+        CollisionModule& c = s->GetCollisionModule();
+        c.enabled = true;
+        c.type = kParticleCollisionWorld;
+        c.quality = collisionQuality;
+        s->Play();
+        s->Emit(count);
+        return s;
+    }
+    QualitySettings* quality = nullptr;
+    CountingRaycast raycast;
+};
+} // namespace
+
+TEST_F(ParticleRaycastBudgetTest, SharingSystemsSplitTheBudgetThenTheFirstTakeWhatIsLeft)
+{
+    struct Case
+    {
+        int budget;
+        int collisionQuality;
+        std::vector<int> counts;
+        std::vector<size_t> segments; // sorted
+    } cases[] = {
+        // 50 each, the second needs only 10; the first then takes 30 more.
+        {100, 1, {80, 10}, {10, 80}},
+        // 33 each, the one left over goes to the first.
+        {100, 1, {60, 60, 60}, {33, 33, 34}},
+        // Less than one each: nothing is shared out, the first takes all.
+        {1, 1, {5, 5}, {1}},
+        // Quality 0 casts every particle, outside the budget.
+        {10, 0, {30}, {30}},
+    };
+    for (const Case& c : cases)
+    {
+        quality->GetLevels()[size_t(quality->GetCurrentIndex())].particleRaycastBudget = c.budget;
+        std::vector<ParticleSystem*> systems;
+        for (int count : c.counts)
+            systems.push_back(Colliding(count, c.collisionQuality));
+        raycast.Take();
+        Frame(0.02f);
+        EXPECT_EQ(c.segments, raycast.Take()) << "budget " << c.budget << ", " << c.counts.size() << " systems";
+        for (ParticleSystem* s : systems)
+            DestroyObjectImmediate(&s->GetGameObject(), true);
+    }
+}
+
+TEST_F(ParticleRaycastBudgetTest, QualityTwoCastsOnOneFrameInFive)
+{
+    quality->GetLevels()[size_t(quality->GetCurrentIndex())].particleRaycastBudget = 100;
+    ParticleSystem* s = Colliding(20, 2);
+    std::vector<int> casting;
+    for (int frame = 1; frame <= 11; ++frame)
+    {
+        raycast.Take();
+        Frame(0.02f);
+        if (!raycast.Take().empty())
+            casting.push_back(frame);
+    }
+    EXPECT_EQ((std::vector<int>{5, 10}), casting);
+    // Back to quality 1: every frame casts again.
+    s->GetCollisionModule().quality = 1;
+    raycast.Take();
+    Frame(0.02f);
+    Frame(0.02f);
+    EXPECT_EQ((std::vector<size_t>{20, 20}), raycast.Take());
 }
 
 TEST_F(ParticleModuleSystemTest, ASystemWithEveryModuleOnRoundTripsByteExact)
