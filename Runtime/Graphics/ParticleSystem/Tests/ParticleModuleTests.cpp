@@ -857,6 +857,59 @@ TEST(ParticleCollision, PlanesBounceDampenAndKill)
     EXPECT_EQ(collision.bounce, 2.0f);
 }
 
+TEST(ParticleCollision, ACollisionFiresItsSubEmittersAtTheBouncedPositionThenTheDeathOnes)
+{
+    ParticleSystemPlaybackSettings settings;
+    settings.moveWithTransform = false;
+    // Each sub-emitter bursts 10 at time 0, so a trigger asks for 10.
+    SubEmitterSnapshot snapshot;
+    snapshot.emission.burstCountUsed = 1;
+    snapshot.emission.burstTime[0] = 0.0f;
+    snapshot.emission.burstCount[0] = 10;
+    snapshot.startDelay = 0.0f;
+    snapshot.duration = 5.0f;
+    snapshot.system = nullptr;
+    snapshot.maxParticles = 1000;
+    struct Case
+    {
+        float energyLoss;
+        std::vector<SInt32> kinds, slots; // the spawns, in order
+    } cases[] = {
+        {0.0f, {kSubEmitterCollision, kSubEmitterCollision}, {0, 1}},
+        // Killed by the collision: the collision's spawns, then the death's.
+        {1.0f, {kSubEmitterCollision, kSubEmitterCollision, kSubEmitterDeath}, {0, 1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemState state;
+        state.frameUpdate = true;
+        state.pendingSpawnCapacity = 16;
+        state.collisionPlanes.push_back(Vector4f(0, 1, 0, 0));
+        state.subEmitters[kSubEmitterCollision].push_back(snapshot);
+        state.subEmitters[kSubEmitterCollision].push_back(snapshot);
+        state.subEmitters[kSubEmitterDeath].push_back(snapshot);
+        CollisionModule collision;
+        collision.energyLossOnCollision = c.energyLoss;
+        ParticleSystemParticles p = Particles(1);
+        p.position[0] = Vector3f(0, -0.05f, 0);
+        p.velocity[0] = Vector3f(1, -1, 0);
+        collision.Update(settings, state, p, 0, 0.02f);
+        EXPECT_EQ(c.energyLoss > 0.0f ? 0u : 1u, p.GetParticleCount());
+        ASSERT_EQ(c.kinds.size(), state.pendingSpawns.size()) << c.energyLoss;
+        for (size_t k = 0; k < c.kinds.size(); ++k)
+        {
+            const SubEmitterSpawn& spawn = state.pendingSpawns[k];
+            EXPECT_EQ(c.kinds[k], spawn.kind) << k;
+            EXPECT_EQ(c.slots[k], spawn.slot) << k;
+            EXPECT_EQ(10, spawn.count) << k;
+            EXPECT_EQ(0.0f, spawn.windowStart) << k;
+            EXPECT_EQ(0.0001f, spawn.windowLength) << k;
+            // Where the bounce put the particle (see the plane cases above).
+            ExpectNear(spawn.position, Vector3f(0, 0.07f, 0), 1e-5f);
+        }
+    }
+}
+
 TEST(ParticleCollision, WorldModeCastsThroughTheRaycastInterface)
 {
     PlaneRaycast raycast;
