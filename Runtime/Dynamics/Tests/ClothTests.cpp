@@ -349,6 +349,24 @@ TEST_F(ClothTest, ATearInTheSharedLayoutGivesNewVerticesTheirParentsAttributes)
     EXPECT_TRUE(cloth->GetTexCoord0()[9] == cloth->GetTexCoord0()[4]);
 }
 
+TEST_F(ClothTest, ATearInTheSeparateLayoutGivesTheNewRenderVertexItsParentsAttributes)
+{
+    const Vector2f other(0.5f, 0.5f);
+    InteractiveCloth* cloth = MakeCloth(Sheet(3, true, &other), Vector3f::zero, 0.5f);
+    ASSERT_FALSE(cloth->GetVertexRemap().empty());
+    ASSERT_EQ(10, cloth->GetNumRenderVertices());
+    // As the kit writes a split of vertex 2 (texture coordinate (0, 1)) into vertex 9.
+    cloth->GetParentIndicesForWriting()[9] = 2;
+    cloth->GetVerticesForWriting()[9] = cloth->GetVertices()[2] + Vector3f(0, 0.25f, 0);
+    cloth->SetCountsFromKit(10, 24, 10);
+    cloth->UpdateRenderBuffers();
+    EXPECT_EQ(10u, cloth->GetNumVertices());
+    ASSERT_EQ(11, cloth->GetNumRenderVertices());
+    EXPECT_EQ(9, cloth->GetVertexRemap()[10]);
+    EXPECT_TRUE(cloth->GetTexCoord0()[10] == Vector2f(0, 1)) << "the parent's, not the first render vertex's";
+    EXPECT_TRUE(cloth->GetRenderVertices()[10] == cloth->GetVertices()[9]);
+}
+
 TEST_F(ClothTest, AMainSceneThatHoldsAnInteractiveClothIsNotRemadeAsEmpty)
 {
     // A cloth kept across a level load with nothing else left: the kit
