@@ -353,6 +353,18 @@ TEST_F(RigidbodyTest, ChildrenCollidersJoinTheBodyAndBodiesMoveBetweenScenesWith
     EXPECT_TRUE(body->IsInMainScene());
     EXPECT_EQ(Vector3f(1, 0, 0), body->GetVelocity());
     EXPECT_EQ(2, body->GetActor()->GetShapeCount());
+
+    // The actor's own flags go with it to the other scene and back.
+    body->SetDetectCollisions(false);
+    parent->Deactivate(kNormalDeactivate);
+    parent->SetSelfActiveInternal(false);
+    EXPECT_FALSE(body->IsInMainScene());
+    EXPECT_FALSE(body->GetDetectCollisions());
+    parent->SetSelfActiveInternal(true);
+    parent->Activate();
+    EXPECT_TRUE(body->IsInMainScene());
+    EXPECT_FALSE(body->GetDetectCollisions());
+    EXPECT_NE(0u, body->GetActor()->GetFlags() & PhysicsKit::kActorDisableCollision);
 }
 TEST_F(RigidbodyTest, HingeValuesReachTheKitInRadiansWithLimitsOrdered)
 {
