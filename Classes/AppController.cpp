@@ -10,11 +10,11 @@
 #include "Classes/FramePacing.h"
 #include "Classes/KeyboardBar.h"
 #include "Classes/PurchaseSheet.h"
+#include "Classes/OrientationRules.h"
 #include "Classes/OverlayDrawing.h"
 #include "Classes/ScriptedInput.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellState.h"
-#include "Classes/ShellWiring.h"
 #include "Classes/SplashScreen.h"
 #include "Classes/ViewOrientation.h"
 #include "Classes/WindowAndViews.h"
@@ -70,6 +70,7 @@ bool gQuitRequested = false;
 // "OnApplicationQuit".
 bool gScriptQuit = false;
 PacingThread* gPacingThread = nullptr;
+ShellInternalCallsFunction* gRegisterShellInternalCalls = nullptr;
 
 void PlatformLog(const char* line)
 {
@@ -159,7 +160,8 @@ void AppInit(const std::string& bundlePath)
     SetApplicationFolders(DeleteLastPathNameComponent(data), GetCachesDirectory(), GetDocumentsDirectory());
     if (!InitializeScriptRuntime({managed}, managed))
         Fail("   mono intialization failed\n");
-    RegisterShellInternalCalls();
+    if (gRegisterShellInternalCalls != nullptr)
+        gRegisterShellInternalCalls();
     InstallScreenManagerIPhone();
     InitScreenManager();
     SetOrientationMaskChangedCallback(&MarkOrientationMaskChanged);
@@ -226,6 +228,11 @@ AppController& GetAppController()
 {
     static AppController controller;
     return controller;
+}
+
+void SetShellInternalCallsFunction(ShellInternalCallsFunction* registerCalls)
+{
+    gRegisterShellInternalCalls = registerCalls;
 }
 
 int GetAccelerometerFrequency()
@@ -481,13 +488,9 @@ void AppController::Repaint()
     if (GetPlayerPause() == kPlayerRunning)
     {
         QueueFrameScreenshot(gFrameCount + 1);
+        // The engine frame presents through the graphics device, which hands
+        // the present to AppPresentFrame.
         AppPlayerLoopStep();
-        DrawActivityIndicatorOverFrame();
-        DrawKeyboardBarOverFrame();
-        DrawKeyWindowOverFrame();
-        DrawGameCenterViewOverFrame();
-        DrawPurchaseSheetOverFrame();
-        PresentSurface();
         gFrameCount++;
         if (gFrameCount == GetShellOptions().loseContextAtFrame && state.context != nullptr)
             state.context->MarkLost();
@@ -527,13 +530,22 @@ void AppController::Repaint()
     DropLostSurface();
 }
 
+void AppPresentFrame()
+{
+    DrawActivityIndicatorOverFrame();
+    DrawKeyboardBarOverFrame();
+    DrawKeyWindowOverFrame();
+    DrawGameCenterViewOverFrame();
+    DrawPurchaseSheetOverFrame();
+    PresentSurface();
+}
+
 int RunShell()
 {
     AppController& app = GetAppController();
     ShellState& state = GetShellState();
     const ShellOptions& options = GetShellOptions();
     PlayerPrefs::SetStoragePath(DefaultPlayerPrefsPath("TavroPlayer"));
-    InstallShellServices();
     SetLibraryFolderPath(GetLibraryDirectory());
     app.applicationDidFinishLaunching();
     ShellEvents events;

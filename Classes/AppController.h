@@ -22,6 +22,17 @@ public:
 
 AppController& GetAppController();
 
+// The shell's own internal calls, bound by the start-up once the script
+// runtime runs and before any script is loaded; the shell's wiring (above
+// the delegate) installs them before RunShell.
+typedef void ShellInternalCallsFunction();
+void SetShellInternalCallsFunction(ShellInternalCallsFunction* registerCalls);
+
+// The graphics device presents an engine frame: the shell's overlays (the
+// indicator, the keyboard's bar, the key window's views, a Game Center view,
+// the purchase sheet) are drawn over it and the surface is presented.
+void AppPresentFrame();
+
 void AppSetPaused(bool paused);
 // Retimes the display link when the scripts set a target frame rate: a rate
 // below 1 gives one frame per refresh. Without a display link nothing
@@ -31,8 +42,9 @@ void AppShutdown();
 // The accelerometer upkeep at the end of a frame: true when it forced a
 // registration this frame.
 bool AccelerometerUpkeep(int frequency, bool hasDelegate);
-// Runs frames until the scripts quit or the frame limit is reached; the
-// process exit status.
+// Launches the application and runs frames until the scripts quit or the
+// frame limit is reached; the process exit status. The shell's wiring is
+// installed before.
 int RunShell();
 // The accelerometer frequency the shell uses; the setting
 // "accelerometerFrequency" when the player settings give one.

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/SplashScreen.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "External/lumerka/Library/PropertySheet.h"
 #include "Platform/GameKit/GameKit.h"
@@ -13,6 +12,7 @@
 #include "Platform/UIKit/UIWebView.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -208,6 +208,24 @@ void DrawText(GfxDevice& device, const ScreenMapping& map, const UIDrawText& ite
     }
 }
 } // namespace
+
+void SetUpOverlayScreenSpace(GfxDevice& device)
+{
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.LoadWorldMatrix(identity);
+    device.LoadViewMatrix(identity);
+    device.LoadProjectionMatrix(identity);
+    device.SetFixedLighting(false, false, 0);
+    device.SetViewport(0, 0, GetSurfaceWidth(), GetSurfaceHeight());
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device.BindRasterState(device.MakeRasterState(noCull));
+    GfxDepthState noDepth;
+    noDepth.depthWrite = 0;
+    noDepth.depthFunc = kFuncAlways;
+    device.BindDepthState(device.MakeDepthState(noDepth));
+}
 
 void DrawOverlayList(const UIDrawList& list, float viewWidth, float viewHeight)
 {

@@ -5,6 +5,13 @@
 // between frames.
 #include "Platform/UIKit/UIDrawList.h"
 
+class GfxDevice;
+
+// Identity matrices, the whole surface as viewport, no culling and no depth:
+// what the shell's overlays (the indicator, the keyboard bar, the lists
+// below) draw under.
+void SetUpOverlayScreenSpace(GfxDevice& device);
+
 void DrawOverlayList(const UIDrawList& list, float viewWidth, float viewHeight);
 // Drops the text textures and the font (the device goes away).
 void ReleaseOverlayDrawing();

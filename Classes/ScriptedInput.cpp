@@ -3,13 +3,22 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Classes/AppController.h"
 #include "Classes/ViewOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIKeyboard.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+
+namespace
+{
+ScriptedApplication* gApplication = nullptr;
+} // namespace
+
+void SetScriptedApplication(ScriptedApplication* application)
+{
+    gApplication = application;
+}
 
 bool ParseScriptedEvent(const char* line, ScriptedEvent& event)
 {
@@ -75,7 +84,9 @@ void ScriptedInput::PushEvents(long nextFrame)
         const ScriptedEvent& event = m_Events[m_NextEvent++];
         if (event.phase == kScriptedPause)
         {
-            GetAppController().applicationWillResignActive();
+            if (gApplication == nullptr)
+                continue;
+            gApplication->ResignActive();
             m_PauseTurnsLeft = event.x;
         }
         else if (event.phase == kScriptedResize)
@@ -98,11 +109,10 @@ void ScriptedInput::PushEvents(long nextFrame)
 
 bool ScriptedInput::ServePauseTurn()
 {
-    if (m_PauseTurnsLeft <= 0)
+    if (m_PauseTurnsLeft <= 0 || gApplication == nullptr)
         return false;
-    AppController& app = GetAppController();
-    app.Repaint();
+    gApplication->RequestFrame();
     if (--m_PauseTurnsLeft == 0)
-        app.applicationDidBecomeActive();
+        gApplication->BecomeActive();
     return true;
 }

@@ -22,6 +22,20 @@ struct ScriptedEvent
     std::string text;
 };
 
+// What a scripted pause asks of the application (the delegate, above this
+// file): to resign active, a frame at each turn of the run loop meanwhile,
+// and to become active again. The shell's wiring installs it once; without
+// one a pause does nothing.
+class ScriptedApplication
+{
+public:
+    virtual ~ScriptedApplication() {}
+    virtual void ResignActive() = 0;
+    virtual void RequestFrame() = 0;
+    virtual void BecomeActive() = 0;
+};
+void SetScriptedApplication(ScriptedApplication* application);
+
 const int kScriptedPause = -2;
 const int kScriptedResize = -3;
 const int kScriptedType = -4;

@@ -1,8 +1,12 @@
 #include "Classes/ShellWiring.h"
 
+#include "Classes/OverlayDrawing.h"
+#include "Classes/ScriptedInput.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellState.h"
 #include "Classes/SplashScreen.h"
+#include "Classes/ViewOrientation.h"
+#include "Classes/WindowAndViews.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/WebRequest/WebRequest.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -57,6 +61,32 @@ public:
         return ::ResolveMultisampleInto(framebuffer, colorTexture, colorRenderbuffer, depthTexture,
                                         depthRenderbuffer);
     }
+    void PresentFrame() override { AppPresentFrame(); }
+};
+
+// The launch screen and its loading indicator hold the window until the
+// rendering view takes it.
+class ShellLaunchScreen : public WindowLaunchScreen
+{
+public:
+    void Show(UIWindow& window, const std::string& resourceFolder) override
+    {
+        CreateSplashScreen(window, resourceFolder);
+    }
+    void Remove() override
+    {
+        HideActivityIndicator();
+        DestroySplashScreen();
+    }
+};
+
+// A scripted pause is the application resigning active and coming back.
+class ShellScriptedApplication : public ScriptedApplication
+{
+public:
+    void ResignActive() override { GetAppController().applicationWillResignActive(); }
+    void RequestFrame() override { GetAppController().Repaint(); }
+    void BecomeActive() override { GetAppController().applicationDidBecomeActive(); }
 };
 
 // The back buffer's viewport is the render window rectangle; the current
@@ -80,6 +110,8 @@ void OnRenderWindowRectChanged(const ScreenRect& rect)
 
 ShellMainFramebuffer gMainFramebuffer;
 ShellRenderView gRenderView;
+ShellLaunchScreen gLaunchScreen;
+ShellScriptedApplication gScriptedApplication;
 
 // A new quality level's anti-aliasing or sync count, taken with the
 // resolution it asks for again, takes effect with the render targets rebuilt
@@ -120,8 +152,19 @@ void RegisterActivityIndicatorBindings()
 }
 } // namespace
 
+void InstallShellLayers()
+{
+    SetWindowLaunchScreen(&gLaunchScreen);
+    SetRootControllerOrientationFunction(&SyncOrientationWithController);
+    SetSurfaceLostFunction(&ForgetOverlayTextures);
+    SetScriptedApplication(&gScriptedApplication);
+    SetShellInternalCallsFunction(&RegisterShellInternalCalls);
+    SetMainFramebufferShell(&gMainFramebuffer);
+}
+
 void InstallShellServices()
 {
+    InstallShellLayers();
     const ShellOptions& options = GetShellOptions();
     URLLoaderSettings web = GetURLLoaderSettings();
     if (options.webConnectTimeout >= 0)
@@ -143,7 +186,6 @@ void InstallShellServices()
     SetScreenshotTileTargets(&GetSurfaceScreenshotTileTargets());
     InstallQualitySettingsServices();
     SetDrawingSurfaceRebuildCallback(&RequestRenderTargetRebuild);
-    SetMainFramebufferShell(&gMainFramebuffer);
     SetRenderViewServices(&gRenderView);
     SetRenderWindowRectCallback(&OnRenderWindowRectChanged);
     // In-game web views show their pages in the user's browser.

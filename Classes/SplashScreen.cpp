@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "Classes/OrientationRules.h"
+#include "Classes/OverlayDrawing.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ViewOrientation.h"
 #include "Classes/WindowAndViews.h"
@@ -15,7 +17,6 @@
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -70,29 +71,6 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
     fclose(file);
     return true;
 }
-
-} // namespace
-
-void SetUpOverlayScreenSpace(GfxDevice& device)
-{
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    device.LoadWorldMatrix(identity);
-    device.LoadViewMatrix(identity);
-    device.LoadProjectionMatrix(identity);
-    device.SetFixedLighting(false, false, 0);
-    device.SetViewport(0, 0, GetSurfaceWidth(), GetSurfaceHeight());
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    device.BindRasterState(device.MakeRasterState(noCull));
-    GfxDepthState noDepth;
-    noDepth.depthWrite = 0;
-    noDepth.depthFunc = kFuncAlways;
-    device.BindDepthState(device.MakeDepthState(noDepth));
-}
-
-namespace
-{
 
 // The image fills the splash view's bounds; the view keeps its own
 // orientation (portrait on a phone), so on a surface turned another way the

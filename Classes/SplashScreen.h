@@ -11,8 +11,6 @@
 #include "Classes/WindowAndViews.h"
 #include "Platform/UIKit/UIWindow.h"
 
-class GfxDevice;
-
 // The device facts the launch image is chosen by: the idiom and scale
 // options, the surface height in points and the information list's
 // orientations.
@@ -88,7 +86,3 @@ void SetActivityIndicatorStyle(int style);
 // Draws the indicator over the frame just rendered, when it spins over the
 // rendering view; the shell calls it before presenting.
 void DrawActivityIndicatorOverFrame();
-
-// Identity matrices, the whole surface as viewport, no culling and no depth:
-// what the shell's overlays (indicator, keyboard bar) draw under.
-void SetUpOverlayScreenSpace(GfxDevice& device);

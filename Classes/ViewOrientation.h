@@ -1,57 +1,34 @@
 #pragma once
-// The orientation rules of the views and controllers: engine orientations
-// 1 portrait, 2 upside down, 3 and 4 landscape, 5 automatic rotation; their
-// allowed-orientation bits 1, 2, 4, 8 and the platform's masks 2, 4, 8, 16.
+// Orientation upkeep of the views (engine orientations 1-4, 5 automatic; the
+// rules themselves are Classes/OrientationRules.h), on the screen manager,
+// the window and views, the surface and the shell's state.
 
 class PlayerSettings;
+class UIViewController;
 
-struct OrientedBounds
-{
-    int x, y, width, height;
-};
-
-// 3 stays 3 (bit 4), 4 stays 4 (bit 8), 2 stays 2 (bit 2); anything else is
-// portrait (bit 1). `outBit` may be null.
-int ToEngineOrientation(int platformOrientation, int* outBit);
-int ToStatusBarOrientation(int orientation);
-// The view's rotation in radians.
-float RotationForOrientation(int orientation);
-// The screen's bounds seen in an orientation: landscape swaps the axes.
-OrientedBounds OrientedScreenBounds(int orientation, const OrientedBounds& screen);
-// The platform masks the controllers accept for a requested orientation and
-// allowed-orientation bits.
-int SupportedOrientationMask(int requestedOrientation, int allowedBits);
-bool ShouldAutorotateTo(int platformOrientation, int requestedOrientation, int allowedBits);
-// Whether an orientation is one of the two landscape ones.
-bool IsLandscapeOrientation(int orientation);
-// Requested orientation for the player setting "defaultScreenOrientation".
-int RequestedOrientationForSetting(int setting);
 // Start-up: the player settings' four "allowed autorotate to" switches
 // become the screen manager's allowed-orientation bits, and
 // "defaultScreenOrientation" its requested orientation.
 void ApplyOrientationSettings(const PlayerSettings& settings);
-// The orientation the screen starts in, the device held in `held`: a fixed
-// request (1-4) is shown whatever the device does; automatic rotation (5)
-// follows the device when its orientation is allowed, else takes the first
-// allowed one; no request follows the device.
-int StartingOrientation(int requestedOrientation, int held, int allowedBits);
-// Orientation from the window: landscape (3) when wider than tall.
-int OrientationForWindow(int width, int height);
 
-// Orientation upkeep of the views (engine orientations 1-4, 5 automatic),
-// on the screen manager and the shell's state.
 // The starting orientation: the current one and the screen manager's, and
 // the surface turned to match (the requested orientation stays the
 // settings').
 void StartOrientation(int orientation);
 void MarkOrientationMaskChanged();
 void SetPendingOrientation(int orientation);
+// The screen manager's requested orientation; 0 without a screen manager.
 int GetRequestedOrientation();
-// Turns the screen: the screen manager's orientation and size, and the
-// surface's bounds (the window or the headless framebuffer) to match.
+// Turns the screen: the screen manager's orientation and size, the
+// rendering view, the status bar and the surface's bounds (the window or the
+// headless framebuffer) to match.
 void ApplyOrientation(int orientation);
 // The per-frame orientation step after the engine frame.
 void UpdateOrientation();
+// The controller's interface orientation becomes the shell's: the screen
+// manager takes it, and any orientation but portrait is applied to the
+// view and the surface.
+void SyncOrientationWithController(const UIViewController& controller);
 
 // The view's size: the system surface's as the shell last saw it. Start-up
 // sets it without asking for a rebuild.

@@ -2,13 +2,34 @@
 
 #include <algorithm>
 
+#include "Classes/OrientationRules.h"
 #include "Classes/ShellState.h"
-#include "Classes/SplashScreen.h"
-#include "Classes/ViewOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
+
+namespace
+{
+WindowLaunchScreen* gLaunchScreen = nullptr;
+RootControllerOrientationFunction* gTakeControllerOrientation = nullptr;
+
+void RemoveLaunchScreen()
+{
+    if (gLaunchScreen != nullptr)
+        gLaunchScreen->Remove();
+}
+} // namespace
+
+void SetWindowLaunchScreen(WindowLaunchScreen* launchScreen)
+{
+    gLaunchScreen = launchScreen;
+}
+
+void SetRootControllerOrientationFunction(RootControllerOrientationFunction* takeOrientation)
+{
+    gTakeControllerOrientation = takeOrientation;
+}
 
 EAGLView::EAGLView(const UIFrame& frame) : UIView(frame)
 {
@@ -35,7 +56,7 @@ int EngineOrientationController::SupportedInterfaceOrientations() const
 
 bool EngineOrientationController::ShouldAutorotate() const
 {
-    return GetRequestedOrientation() == 5;
+    return GetScreenManager().GetRequestedOrientation() == 5;
 }
 
 bool TavroViewController::ShouldAutorotateToInterfaceOrientation(int orientation) const
@@ -92,20 +113,21 @@ void CreateWindowAndViews(const std::string& resourceFolder)
     state.viewController->wantsFullScreenLayout = true;
     state.viewController->view = state.view;
     UIViewSetAnimationsEnabled(false);
-    CreateSplashScreen(*state.window, resourceFolder);
+    if (gLaunchScreen != nullptr)
+        gLaunchScreen->Show(*state.window, resourceFolder);
 }
 
 void InstallRenderingView()
 {
     ShellState& state = GetShellState();
-    HideActivityIndicator();
-    DestroySplashScreen();
+    RemoveLaunchScreen();
     if (state.window == nullptr)
         return;
     state.window->AddSubview(state.view);
     state.window->SetRootViewController(state.viewController);
     state.window->BringSubviewToFront(state.view);
-    SyncOrientationWithController(*state.viewController);
+    if (gTakeControllerOrientation != nullptr)
+        gTakeControllerOrientation(*state.viewController);
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     UIViewSetAnimationsEnabled(settings != nullptr && settings->useOSAutorotation);
 }
@@ -113,8 +135,7 @@ void InstallRenderingView()
 void DestroyWindowAndViews()
 {
     ShellState& state = GetShellState();
-    HideActivityIndicator();
-    DestroySplashScreen();
+    RemoveLaunchScreen();
     delete state.viewController;
     state.viewController = nullptr;
     delete state.view;
@@ -141,18 +162,6 @@ EAGLView* GetRenderingView()
 int GetCurrentOrientation()
 {
     return GetShellState().currentOrientation;
-}
-
-void SyncOrientationWithController(const UIViewController& controller)
-{
-    ShellState& state = GetShellState();
-    const int orientation = ToEngineOrientation(controller.interfaceOrientation, nullptr);
-    if (orientation == state.currentOrientation)
-        return;
-    state.currentOrientation = orientation;
-    GetScreenManager().SetScreenOrientation(orientation);
-    if (orientation != 1)
-        ApplyOrientation(orientation);
 }
 
 UIFrame OrientedMainScreenBounds(int orientation)

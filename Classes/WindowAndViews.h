@@ -41,6 +41,29 @@ public:
     void DidRotateFromInterfaceOrientation(int previous) override;
 };
 
+// What stands on the window above this layer: the launch screen
+// (Classes/SplashScreen), which holds the window from its creation until the
+// rendering view takes it. The shell's wiring installs it once; without one
+// the window starts empty.
+class WindowLaunchScreen
+{
+public:
+    virtual ~WindowLaunchScreen() {}
+    // Puts the launch screen on the new window, its image from
+    // `resourceFolder`.
+    virtual void Show(UIWindow& window, const std::string& resourceFolder) = 0;
+    // Hides the loading indicator and removes the launch screen.
+    virtual void Remove() = 0;
+};
+void SetWindowLaunchScreen(WindowLaunchScreen* launchScreen);
+
+// The shell takes the orientation of the root view controller the rendering
+// view brings to the window: the orientation upkeep (Classes/ViewOrientation)
+// does it, installed by the shell's wiring; without one the orientation
+// stays as it is.
+typedef void RootControllerOrientationFunction(const UIViewController& controller);
+void SetRootControllerOrientationFunction(RootControllerOrientationFunction* takeOrientation);
+
 // The main screen's bounds in points, portrait (the surface's short side is
 // the width).
 UIFrame MainScreenBounds();
@@ -64,10 +87,6 @@ TavroViewController* GetViewController();
 EAGLView* GetRenderingView();
 int GetCurrentOrientation();
 
-// The controller's interface orientation becomes the shell's: the screen
-// manager takes it, and any orientation but portrait is applied to the
-// view and the surface.
-void SyncOrientationWithController(const UIViewController& controller);
 // The main screen's bounds seen in an orientation: landscape swaps the axes.
 UIFrame OrientedMainScreenBounds(int orientation);
 // A view's transform and bounds for an orientation: the rotation of

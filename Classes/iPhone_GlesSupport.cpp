@@ -7,7 +7,6 @@
 #include <string>
 #include <type_traits>
 
-#include "Classes/OverlayDrawing.h"
 #include "Classes/ShellState.h"
 #include "Classes/SurfaceSettings.h"
 #include "Platform/GL/GLContext.h"
@@ -477,7 +476,13 @@ namespace
 {
 // The system size of the surface that was lost, for the one made again.
 int gLostSurfaceWidth = 0, gLostSurfaceHeight = 0;
+SurfaceLostFunction* gSurfaceLost = nullptr;
 } // namespace
+
+void SetSurfaceLostFunction(SurfaceLostFunction* forgetGpuObjects)
+{
+    gSurfaceLost = forgetGpuObjects;
+}
 
 bool DropLostSurface()
 {
@@ -487,8 +492,9 @@ bool DropLostSurface()
     ConsolePrintf("The GL context was lost; the surface is made again\n");
     gLostSurfaceWidth = state.context->GetWidth();
     gLostSurfaceHeight = state.context->GetHeight();
-    // The overlays' text textures went with the context.
-    ForgetOverlayTextures();
+    // What the layers above drew with went with the context.
+    if (gSurfaceLost != nullptr)
+        gSurfaceLost();
     DestroySurfaceWithContext();
     return true;
 }

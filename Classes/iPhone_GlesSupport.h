@@ -50,8 +50,13 @@ void DestroySurfaceWithContext();
 // screen manager's. Presents are dropped meanwhile.
 bool RecreateSurface(int systemWidth, int systemHeight);
 // The context was lost (GLContext::IsLost): the surface goes with it, the
-// graphics device stays. False when there was nothing to drop.
+// graphics device stays, and the lost-surface function hears of it first.
+// False when there was nothing to drop.
 bool DropLostSurface();
+// What the layers above the surface (the overlays) do when their GPU objects
+// went with a lost context; the shell's wiring installs it once.
+typedef void SurfaceLostFunction();
+void SetSurfaceLostFunction(SurfaceLostFunction* forgetGpuObjects);
 // Makes the surface lost before in a new context of the same settings and
 // size, and has the device make every GPU object again in it. False (after
 // an engine error) when no context can be made; the next frame tries again.

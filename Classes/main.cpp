@@ -6,6 +6,7 @@
 #include "Classes/AppController.h"
 #include "Classes/RegisterModules.h"
 #include "Classes/ShellOptions.h"
+#include "Classes/ShellWiring.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 extern const char gShellReadOnlyMarker[];
@@ -24,5 +25,6 @@ int main(int argc, char** argv)
     SetShellOptions(options);
     RegisterModules();
     ConsolePrintf("-> registered mono modules %p\n", (const void*)gShellReadOnlyMarker);
+    InstallShellServices();
     return RunShell();
 }

@@ -3,9 +3,9 @@
 
 #include "Classes/AppController.h"
 #include "Classes/FramePacing.h"
+#include "Classes/OrientationRules.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellState.h"
-#include "Classes/ViewOrientation.h"
 #include "Runtime/Misc/Player/TargetFrameRate.h"
 
 TEST(FramePacing, TargetRatesGiveTheirIntervals)

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/OrientationRules.h"
 #include "Classes/ShellState.h"
+#include "Classes/ShellWiring.h"
 #include "Classes/ViewOrientation.h"
 #include "Classes/WindowAndViews.h"
 #include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
@@ -32,6 +34,7 @@ protected:
         GetShellState().pendingOrientation = 0;
         GetShellState().orientationMaskChanged = false;
         SetOrientationMaskChangedCallback(&MarkOrientationMaskChanged);
+        InstallShellLayers();
         // The window turned by its user offers the turn to its root view
         // controller: the rendering view's, as once the frame loop runs.
         CreateWindowAndViews("");
@@ -157,3 +160,4 @@ TEST_F(OrientationStep, AWindowTurnedOverAPlayingMovieTurnsTheGameInItsNextFrame
     EXPECT_EQ(3, GetShellState().currentOrientation);
     EXPECT_EQ(3, screen.GetScreenOrientation());
 }
+

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "Classes/ShellOptions.h"
+#include "Classes/OrientationRules.h"
 #include "Classes/ShellState.h"
+#include "Classes/ShellWiring.h"
 #include "Classes/SplashScreen.h"
 #include "Classes/ViewOrientation.h"
 #include "Classes/WindowAndViews.h"
@@ -29,6 +31,8 @@ protected:
         ASSERT_NE(nullptr, m_Settings);
         SetContextManager(ManagerContext::kPlayerSettings, m_Settings);
         m_SavedOptions = GetShellOptions();
+        // The launch screen and the orientation hand-over stand on the window.
+        InstallShellLayers();
         InitScreenManager();
         GetScreenManager().SetScreenOrientation(1);
         GetShellState().currentOrientation = 1;

@@ -3,8 +3,9 @@
 // The main framebuffer belongs to the application shell: it may be a
 // scaling or a multisampled framebuffer that the shell rebuilds when the
 // surface changes size. Devices ask the shell through this contract for the
-// framebuffer to render into and for resolves of a multisampled one; the
-// shell installs its implementation once, at start-up.
+// framebuffer to render into, for resolves of a multisampled one and, at
+// the end of a frame, to present it; the shell installs its implementation
+// once, at start-up.
 
 class MainFramebufferShell
 {
@@ -19,6 +20,10 @@ public:
     // given targets; false (nothing done) when no resolve is needed.
     virtual bool ResolveMultisampleInto(unsigned framebuffer, unsigned colorTexture, unsigned colorRenderbuffer,
                                         unsigned depthTexture, unsigned depthRenderbuffer) = 0;
+    // The device's present of a finished frame: the shell shows the main
+    // framebuffer (a shell may drop it, while paused for one). By default
+    // nothing is shown beyond what the device has flushed.
+    virtual void PresentFrame() {}
 };
 
 // Null uninstalls: the devices then take the framebuffer bound when they

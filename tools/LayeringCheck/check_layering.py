@@ -9,6 +9,9 @@
                    the GL half the back ends share from outside them.
   runtime-headers  the CLI runtime's headers are included outside the folders
                    that hold the runtime-specific code.
+  cycle            files of a one-way folder include each other in a circle. A
+                   file's header and source count as one; a lower file that needs
+                   a higher one declares a contract the higher one fills.
 
 Usage: check_layering.py SOURCE_ROOT [ALLOW_LIST]. The allow-list holds known
 violations as lines of "rule file include"; an entry that is no longer found
@@ -35,6 +38,11 @@ BACKEND_USERS = {
 RUNTIME_HEADER = "Runtime/Mono/MonoIncludes.h"
 RUNTIME_FOLDERS = ["Runtime/Mono/", "Runtime/Scripting/Backend/"]
 RUNTIME_USERS = {"bench/startup/BareStartup.cpp"}  # the bare-runtime baseline
+
+# Folders whose files call one way (the shell's layers, from the delegate down
+# to the surface). Only the files directly inside count: their tests may
+# include anything.
+ONE_WAY_FOLDERS = ["Classes"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 
@@ -120,11 +128,9 @@ def check_file(path, text, layers, root):
             continue
         written = f'"{include}"'
         # As the compiler looks: beside the including file, then from the root.
-        target = os.path.normpath(os.path.join(os.path.dirname(path), include))
-        if not os.path.exists(os.path.join(root, target)):
-            target = include
-            if not os.path.exists(os.path.join(root, target)):
-                continue  # not one of ours
+        target = resolve_include(path, include, root)
+        if target is None:
+            continue  # not one of ours
         if target == RUNTIME_HEADER and not runtime_user(path):
             yield "runtime-headers", written, runtime_why
         for backend in BACKEND_FOLDERS:
@@ -137,6 +143,105 @@ def check_file(path, text, layers, root):
         mine, theirs = layer_of(path, layers), layer_of(target, layers)
         if mine and theirs and theirs[0] > mine[0]:
             yield "order", written, f"{mine[1]} reaches into {theirs[1]}, which is declared after it"
+
+
+def resolve_include(path, include, root):
+    """The file an include names as the compiler finds it, or None when it is
+    not one of ours."""
+    target = os.path.normpath(os.path.join(os.path.dirname(path), include))
+    if os.path.exists(os.path.join(root, target)):
+        return target
+    return include if os.path.exists(os.path.join(root, include)) else None
+
+
+def include_circles(root):
+    """Failure lines for every circle of files in the one-way folders: each
+    strongly connected group of files (header and source as one) that include
+    each other, with one circle through it."""
+    failures = []
+    for folder in ONE_WAY_FOLDERS:
+        directory = os.path.join(root, folder)
+        if not os.path.isdir(directory):
+            continue
+        uses = {}
+        for name in sorted(os.listdir(directory)):
+            if not name.endswith(SOURCE_SUFFIXES):
+                continue
+            path = os.path.join(folder, name)
+            unit = os.path.splitext(path)[0]
+            with open(os.path.join(root, path), errors="replace") as f:
+                text = f.read()
+            targets = uses.setdefault(unit, set())
+            for bracket, include in INCLUDE.findall(text):
+                target = resolve_include(path, include, root) if bracket == '"' else None
+                if target is not None and os.path.dirname(target) == folder:
+                    used = os.path.splitext(target)[0]
+                    if used != unit:
+                        targets.add(used)
+        for group in strongly_connected(uses):
+            circle = circle_through(group, uses)
+            failures.append(f"{', '.join(sorted(group))}: files include each other in a circle "
+                            f"({' -> '.join(circle)}) [cycle]")
+    return failures
+
+
+def strongly_connected(graph):
+    """The groups of more than one node that reach each other (Tarjan's
+    algorithm, without recursion)."""
+    index, low, on_stack, stack, groups = {}, {}, set(), [], []
+    for start in sorted(graph):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(graph.get(start, ()))))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, successors = work[-1]
+            advanced = False
+            for successor in successors:
+                if successor not in index:
+                    index[successor] = low[successor] = len(index)
+                    stack.append(successor)
+                    on_stack.add(successor)
+                    work.append((successor, iter(sorted(graph.get(successor, ())))))
+                    advanced = True
+                    break
+                if successor in on_stack:
+                    low[node] = min(low[node], index[successor])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                group = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    group.append(member)
+                    if member == node:
+                        break
+                if len(group) > 1:
+                    groups.append(group)
+    return groups
+
+
+def circle_through(group, graph):
+    """One circle inside a group, from its first member back to it."""
+    members = set(group)
+    first = min(group)
+    paths = {first: [first]}
+    queue = [first]
+    while queue:
+        node = queue.pop(0)
+        for successor in sorted(graph.get(node, ())):
+            if successor == first:
+                return paths[node] + [first]
+            if successor in members and successor not in paths:
+                paths[successor] = paths[node] + [successor]
+                queue.append(successor)
+    return [first]
 
 
 def runtime_user(path):
@@ -169,6 +274,7 @@ def main():
                         seen.add(entry)
                     else:
                         failures.append(f"{path}: #include {include}: {why} [{rule}]")
+    failures.extend(include_circles(root))
     for entry in sorted(allowed - seen):
         failures.append(f"allow-list entry no longer found, remove it: {' '.join(entry)}")
     for failure in failures:

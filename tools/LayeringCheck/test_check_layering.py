@@ -82,6 +82,29 @@ def main():
     if code == 0 or "Low links High" not in out:
         failures.append(f"a link to a later library passed:\n{out}")
 
+    # The shell's files call one way: a circle among them fails, through the
+    # header or the source of either file; their tests may include anything.
+    shell = {"Classes/Surface.h": "", "Classes/Surface.cpp": '#include "Classes/Surface.h"\n',
+             "Classes/Window.h": '#include "Classes/Surface.h"\n',
+             "Classes/Window.cpp": '#include "Classes/Window.h"\n'}
+    circles = [
+        ("Classes/Surface.cpp", '#include "Classes/Window.h"'),
+        ("Classes/Surface.h", '#include "Window.h"'),
+        ("Classes/Splash.cpp", '#include "Classes/Window.h"\n#include "Classes/Surface.h"'),
+    ]
+    code, out = run({**shell, "Classes/Tests/WindowTests.cpp": '#include "Classes/Window.h"\n'})
+    if code != 0:
+        failures.append(f"files calling one way failed:\n{out}")
+    for path, line in circles:
+        files = dict(shell)
+        files[path] = files.get(path, "") + line + "\n"
+        if path == "Classes/Splash.cpp":
+            files["Classes/Window.cpp"] += '#include "Classes/Splash.h"\n'
+            files["Classes/Splash.h"] = ""
+        code, out = run(files)
+        if code == 0 or "[cycle]" not in out or "Classes/Window" not in out:
+            failures.append(f"a circle through {path} passed:\n{out}")
+
     for failure in failures:
         print(failure)
     print(f"{len(failures)} failed" if failures else "all cases hold")

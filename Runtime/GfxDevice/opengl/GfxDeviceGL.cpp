@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/MainFramebuffer.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengl/GLApi.h"
 #include "Runtime/GfxDevice/opengl/RenderSurfaceGL.h"
@@ -173,6 +174,8 @@ void GfxDeviceGL::FreeVertexBuffer(VBO* vbo)
 void GfxDeviceGL::PresentFrame()
 {
     m_GL.Flush();
+    if (MainFramebufferShell* shell = GetMainFramebufferShell())
+        shell->PresentFrame();
 }
 
 void GfxDeviceGL::GLFinish()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/MainFramebuffer.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -193,4 +194,33 @@ TEST_P(SharedRecordedTest, AResetForgetsEveryBoundStateObject)
     EXPECT_EQ(m_Log.Count("DepthFunc(513)"), 1);
     EXPECT_EQ(m_Log.Count("Enable(2960)"), 1); // GL_STENCIL_TEST
     EXPECT_EQ(m_Log.Count("StencilMask("), 1);
+}
+
+namespace
+{
+// The shell's end of the device's present.
+class PresentingShell : public MainFramebufferShell
+{
+public:
+    unsigned GetMainFramebuffer() override { return 0; }
+    bool IsMultisampleActive(unsigned) override { return false; }
+    bool ResolveMultisampleInto(unsigned, unsigned, unsigned, unsigned, unsigned) override { return false; }
+    void PresentFrame() override { presents++; }
+    int presents = 0;
+};
+} // namespace
+
+// The frame's present goes through the device, which flushes its work and
+// asks the shell to show its main framebuffer; without a shell it flushes.
+TEST_P(SharedRecordedTest, ThePresentFlushesAndHandsTheFrameToTheShell)
+{
+    m_Device->PresentFrame();
+    EXPECT_EQ(1, m_Log.Count("Flush("));
+    PresentingShell shell;
+    SetMainFramebufferShell(&shell);
+    m_Device->PresentFrame();
+    m_Device->PresentFrame();
+    SetMainFramebufferShell(nullptr);
+    EXPECT_EQ(2, shell.presents);
+    EXPECT_EQ(3, m_Log.Count("Flush("));
 }

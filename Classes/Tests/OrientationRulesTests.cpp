@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Classes/ViewOrientation.h"
+#include "Classes/OrientationRules.h"
 
-TEST(ViewOrientation, PlatformValuesBecomeEngineOrientations)
+TEST(OrientationRules, PlatformValuesBecomeEngineOrientations)
 {
     struct Case
     {
@@ -19,7 +19,7 @@ TEST(ViewOrientation, PlatformValuesBecomeEngineOrientations)
     EXPECT_EQ(1, ToStatusBarOrientation(5));
 }
 
-TEST(ViewOrientation, SupportedMasks)
+TEST(OrientationRules, SupportedMasks)
 {
     // Automatic rotation with only portrait allowed.
     EXPECT_EQ(2, SupportedOrientationMask(5, 1));
@@ -34,7 +34,7 @@ TEST(ViewOrientation, SupportedMasks)
     EXPECT_FALSE(ShouldAutorotateTo(3, 5, 8));
 }
 
-TEST(ViewOrientation, LandscapeSwapsTheBounds)
+TEST(OrientationRules, LandscapeSwapsTheBounds)
 {
     OrientedBounds screen = {0, 0, 640, 960};
     OrientedBounds landscape = OrientedScreenBounds(3, screen);
@@ -47,7 +47,7 @@ TEST(ViewOrientation, LandscapeSwapsTheBounds)
 }
 
 // Bits 1, 2, 4, 8 allow orientations 1 to 4.
-TEST(ViewOrientation, TheStartingOrientationFollowsTheRequestAndTheAllowedOnes)
+TEST(OrientationRules, TheStartingOrientationFollowsTheRequestAndTheAllowedOnes)
 {
     struct Case
     {
