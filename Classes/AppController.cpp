@@ -23,10 +23,12 @@
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIWebView.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/DeviceKits.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/Notifications.h"
@@ -178,9 +180,11 @@ void AppInit(const std::string& bundlePath)
     // The command line's orientation (else the window's aspect) is how the
     // device is held; the requested orientation decides what the screen shows.
     int held = options.orientation != 0 ? options.orientation : OrientationForWindow(GetViewWidth(), GetViewHeight());
+    UIDeviceSetHeldOrientation(held);
     ScreenManager& screen = GetScreenManager();
     StartOrientation(StartingOrientation(screen.GetRequestedOrientation(), held, screen.GetAllowedAutorotateMask()));
-    SetScreenDPI(UIApplicationDisplayDPI());
+    // The density of the device's screen, by its model and the screen scale.
+    SetScreenDPI(DeviceDensityOfModel(GetDeviceModel(), GetScreenScale()));
     SetScreenCanDarkenCallback(&UIApplicationSetIdleTimerEnabled);
     SetMouseEmulationScreenHeight((float)GetScreenManager().GetHeight());
     if (!PlayerInitEngineGraphics())
@@ -289,6 +293,8 @@ void AppController::applicationDidFinishLaunching()
     // A launch from a notification puts it in the lists before the engine
     // starts, so scripts find it at their first frame.
     AddLaunchNotifications();
+    if (!UIDeviceIsGeneratingOrientationNotifications())
+        UIDeviceBeginGeneratingOrientationNotifications();
     startTavro();
 }
 
@@ -349,30 +355,46 @@ void AppController::startTavro()
     ShowSplashProgress();
 }
 
+void AppLoadFirstLevel()
+{
+    if (!PlayerLoadFirstLevel())
+        Fail("   first level loading failed\n");
+    // The device's frame statistics count from the first level on.
+    if (IsGfxDevice())
+        GetGfxDevice().StartStatsTimer();
+    GetShellState().firstLevelLoaded = true;
+    ConsolePrintf("Player started: level %d loaded\n", GetLoadedLevelIndex());
+}
+
 void AppController::prepareRunLoop()
 {
     ShellState& state = GetShellState();
+    // The launch screen stays up while the first level loads.
+    AppLoadFirstLevel();
+    // The command line's capture rate holds from the first frame on (the
+    // level's load restarted the clock).
+    if (GetShellOptions().captureFramerate > 0)
+        GetTimeManager().SetCaptureFramerate(GetShellOptions().captureFramerate);
+    state.runLoopPrepared = true;
     // The rendering view takes the launch screen's place (the last frame
     // presented stays on screen until the first one).
     InstallRenderingView();
-    CreateKeyboardDelegate();
-    SetLevelWillLoadCallback(&HideKeyboardIfPresent);
-    if (!PlayerLoadFirstLevel())
-        Fail("   first level loading failed\n");
-    state.firstLevelLoaded = true;
-    state.runLoopPrepared = true;
-    ConsolePrintf("Player started: level %d loaded\n", GetLoadedLevelIndex());
     delete state.displayLink;
     state.displayLink = nullptr;
     if (state.osAtLeast31)
         state.displayLink = new DisplayLink(DisplayLinkFrameInterval(ClampTargetFrameRate(GetTargetFrameRate())));
     registerAccelerometer();
+    CreateKeyboardDelegate();
+    SetLevelWillLoadCallback(&HideKeyboardIfPresent);
     if (state.displayLink == nullptr && !GetShellOptions().unpaced)
     {
         delete gPacingThread;
         gPacingThread = new PacingThread(&PacingRate, &ShellMonotonicSeconds, &PacingSleep);
         gPacingThread->Start();
     }
+    // The first two frames run at once, before the first tick.
+    Repaint();
+    Repaint();
 }
 
 void AppController::registerAccelerometer()
@@ -563,7 +585,7 @@ int RunShell()
         RebuildSurfaceForNewSize();
         ShowSplashProgress();
     }
-    app.prepareRunLoop();
+    // The command line's quality level holds from the first level on.
     if (options.qualityLevel >= 0)
     {
         QualitySettings& quality = GetQualitySettings();
@@ -571,12 +593,10 @@ int RunShell()
         quality.SetCurrentIndex(options.qualityLevel, true);
         ConsolePrintf("Quality level %d set (was %d)\n", quality.GetCurrentIndex(), previous);
     }
-    if (options.captureFramerate > 0)
-        GetTimeManager().SetCaptureFramerate(options.captureFramerate);
+    // The launched application becomes active before the run loop's first
+    // turn, which prepares the frame loop.
     app.applicationDidBecomeActive();
-    // The first two frames run at once, before the first tick.
-    app.Repaint();
-    app.Repaint();
+    app.prepareRunLoop();
     while (!gQuitRequested && (options.frames < 0 || gFrameCount < options.frames))
     {
         scripted.PushEvents(gFrameCount + 1);
@@ -617,6 +637,13 @@ int RunShell()
         app.applicationWillResignActive();
         app.applicationWillTerminate();
     }
+    AppReleaseShell();
+    ConsolePrintf("Player shut down cleanly\n");
+    return 0;
+}
+
+void AppReleaseShell()
+{
     ReleaseKeyboardBar();
     ReleasePurchaseSheet();
     ReleaseOverlayDrawing();
@@ -625,6 +652,4 @@ int RunShell()
         DestroyGfxDevice();
     DestroySurfaceWithContext();
     ReleaseScreenManager();
-    ConsolePrintf("Player shut down cleanly\n");
-    return 0;
 }

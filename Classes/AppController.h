@@ -22,6 +22,11 @@ public:
 
 AppController& GetAppController();
 
+// The first level (the start-up ends when it cannot be loaded), then the
+// graphics device's frame statistics timer; the first frame step of
+// prepareRunLoop.
+void AppLoadFirstLevel();
+
 // The shell's own internal calls, bound by the start-up once the script
 // runtime runs and before any script is loaded; the shell's wiring (above
 // the delegate) installs them before RunShell.
@@ -46,6 +51,9 @@ bool AccelerometerUpkeep(int frequency, bool hasDelegate);
 // frame limit is reached; the process exit status. The shell's wiring is
 // installed before.
 int RunShell();
+// After the player's clean-up: the overlays, the window and views, the
+// graphics device, the surface with its context and the screen manager go.
+void AppReleaseShell();
 // The accelerometer frequency the shell uses; the setting
 // "accelerometerFrequency" when the player settings give one.
 int GetAccelerometerFrequency();

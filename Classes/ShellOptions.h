@@ -25,8 +25,8 @@ struct ShellOptions
     // The simulated device kits' settings (cameras, sensors, notifications,
     // ads); none: the device has none of them.
     std::string deviceKitsPath;
-    // A quality level chosen once the first level is loaded (-1: none); it
-    // is saved, so the next start begins with it.
+    // A quality level chosen before the first level loads (-1: none); it is
+    // saved, so the next start begins with it.
     int qualityLevel = -1;
     // Frames per second of game time, whatever the real time (0: game time
     // follows the clock): scripted runs see the same game time at the same

@@ -205,8 +205,9 @@ void InstallShellServices()
     SetTargetFrameRateChangedFunction(&SetDisplayLinkFrameRate);
     // The frame's delivery of native code's messages to the scripts.
     SetNativeMessageDeliveryFunction(&DeliverSendMessageQueue);
-    // The quit writes the saved settings and empties the touch slots.
-    static const PlayerPlatformCleanup cleanup = {[]() { PlayerPrefs::Sync(); }, &ResetTouches};
+    // The quit writes the saved settings and cleans the platform input up
+    // (the touch slots emptied, the device's orientation notifications ended).
+    static const PlayerPlatformCleanup cleanup = {[]() { PlayerPrefs::Sync(); }, &CleanupPlatformInput};
     SetPlayerPlatformCleanup(&cleanup);
 }
 

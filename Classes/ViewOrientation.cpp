@@ -1,6 +1,7 @@
 #include "Classes/ViewOrientation.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UIKit/UIDevice.h"
 
 #include <algorithm>
 
@@ -192,7 +193,13 @@ void TurnScreenWithView()
     ShellState& state = GetShellState();
     ScreenManager& screen = GetScreenManager();
     int orientation = OrientationForWindow(gSurfaceWidth, gSurfaceHeight);
-    if (!gOrientationFromWindow || orientation == state.currentOrientation)
+    if (!gOrientationFromWindow)
+        return;
+    // The device is held as the window now stands, whether or not the screen
+    // turns with it (the numbers are the same: the interface's landscape
+    // right is the device held landscape left).
+    UIDeviceSetHeldOrientation(orientation);
+    if (orientation == state.currentOrientation)
         return;
     // Over a playing movie its own controller takes the turn, by the same
     // rules as the root view controller's (the orientation among its

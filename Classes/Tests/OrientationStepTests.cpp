@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Classes/OrientationRules.h"
 #include "Classes/ShellState.h"
 #include "Classes/ShellWiring.h"
 #include "Classes/ViewOrientation.h"
 #include "Classes/WindowAndViews.h"
+#include "Platform/iAd/iAd.h"
+#include "PlatformDependent/iPhonePlayer/AdServices.h"
 #include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -161,3 +165,30 @@ TEST_F(OrientationStep, AWindowTurnedOverAPlayingMovieTurnsTheGameInItsNextFrame
     EXPECT_EQ(3, screen.GetScreenOrientation());
 }
 
+// A turn the engine makes (its requested orientation) turns the interface as
+// the user's turn does, and the rotation's observers hear it before and
+// after: an ad banner sized by orientation takes the new shape. A step that
+// turns nothing tells no one.
+TEST_F(OrientationStep, AnEngineTurnReshapesAnAutoSizedBanner)
+{
+    iAdConfigure(nlohmann::json{{"banner", true}, {"sizeIdentifiers", "modern"}});
+    {
+        iPhoneADBannerView banner;
+        ASSERT_NE(nullptr, banner.view);
+        SetBannerAutoSize(banner, true);
+        EXPECT_EQ(ADBannerContentSizeIdentifierLandscape(), banner.view->currentContentSizeIdentifier());
+        std::vector<std::string> notices;
+        NotificationCenterAddObserver(&notices, kTavroViewWillRotate, [&notices] { notices.push_back("will"); });
+        NotificationCenterAddObserver(&notices, kTavroViewDidRotate, [&notices] { notices.push_back("did"); });
+        GetScreenManager().SetRequestedOrientation(1);
+        UpdateOrientation();
+        EXPECT_EQ(1, GetShellState().currentOrientation);
+        EXPECT_EQ(ADBannerContentSizeIdentifierPortrait(), banner.view->currentContentSizeIdentifier());
+        EXPECT_EQ((std::vector<std::string>{"will", "did"}), notices);
+        notices.clear();
+        UpdateOrientation();
+        EXPECT_TRUE(notices.empty());
+        NotificationCenterRemoveObserver(&notices);
+    }
+    iAdConfigure(nlohmann::json());
+}

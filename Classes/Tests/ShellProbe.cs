@@ -66,10 +66,14 @@ namespace Tavro.ShellTests
             if (quit != null)
                 quitFrame = int.Parse(quit);
             if (logSensors)
+            {
                 Console.WriteLine("ShellProbe: autorotate portrait " + Screen.autorotateToPortrait + " upside down " +
                                   Screen.autorotateToPortraitUpsideDown + " landscape left " +
                                   Screen.autorotateToLandscapeLeft + " landscape right " +
                                   Screen.autorotateToLandscapeRight);
+                Console.WriteLine("ShellProbe: device orientation " + (int)Input.deviceOrientation + " dpi " +
+                                  Screen.dpi + " vibration " + SystemInfo.supportsVibration);
+            }
         }
 
         void OnApplicationPause(bool paused)

@@ -182,6 +182,26 @@ TEST_F(ShellScreenshots, ResignedApplicationRunsNoFramesUntilActiveAgain)
     EXPECT_EQ(expected, probe) << m_Log;
 }
 
+// Start-up as a launch runs it: the application becomes active, then the
+// frame loop is prepared, which loads the first level (under the launch
+// screen) and runs the first two frames at once.
+TEST_F(ShellScreenshots, TheFrameLoopIsPreparedOnceTheApplicationIsActive)
+{
+    ASSERT_EQ(0, RunShell("SHELL_PROBE_FRAMES=1", "--frames 3 --size 64x48")) << m_Log;
+    std::vector<std::string> lines;
+    std::istringstream in(m_Log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("-> application", 0) == 0 || line.rfind("Player started", 0) == 0 ||
+            line.rfind("ShellProbe: frame", 0) == 0)
+            lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()", "Player started: level 0 loaded",
+        "ShellProbe: frame 1", "ShellProbe: frame 2", "ShellProbe: frame 3",
+        "-> applicationWillResignActive()", "ShellProbe: frame 3 pause True",
+        "-> applicationWillTerminate()", "ShellProbe: frame 3 quit"};
+    EXPECT_EQ(expected, lines) << m_Log;
+}
+
 // A script's quit cleans the player up after that frame: the scripts hear
 // "OnApplicationQuit" and no pause before it, and the shell exits with 0.
 TEST_F(ShellScreenshots, ScriptQuitCleansUpWithoutPausing)

@@ -3,15 +3,19 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Classes/ShellWiring.h"
+#include "PlatformDependent/iPhonePlayer/ShellAccessors.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/ExportGenerated/Tests/RegisteredCall.h"
 #include "Runtime/Misc/Player/EngineWiring.h"
 #include "Runtime/Misc/Player/PlayerBindings.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 namespace
@@ -71,4 +75,23 @@ TEST(ShellWiring, EveryInternalCallOfTheShippedAssembliesIsRegisteredOnce)
     EXPECT_NE(again.end(), std::find(again.begin(), again.end(), "TavroEngine.Application::Quit"));
     UninstallEngineServices();
     CleanupScriptRuntime();
+}
+
+// Whether the device vibrates is the device layer's answer, and the one the
+// scripts' SystemInfo hears: a phone's model vibrates.
+TEST(ShellWiring, TheScriptsHearThatAPhoneVibrates)
+{
+    // The model is read once for the process: this test owns its first read.
+    setenv("TAVRO_DEVICE_MODEL", "iPhone5,2", 1);
+    std::string managed = std::string(TAVRO_DATA_DIR) + "/Managed";
+    ASSERT_TRUE(InitializeScriptRuntime({managed}, managed));
+    InstallEngineServices();
+    RegisterShellInternalCalls();
+    EXPECT_TRUE(GetSupportsVibration());
+    auto supportsVibration = Registered<ScriptingBool (*)()>("TavroEngine.SystemInfo::get_supportsVibration");
+    ASSERT_NE(nullptr, supportsVibration);
+    EXPECT_NE(0, supportsVibration() & 0xFF);
+    UninstallEngineServices();
+    CleanupScriptRuntime();
+    unsetenv("TAVRO_DEVICE_MODEL");
 }

@@ -206,17 +206,6 @@ bool UIApplicationPushMouseEvent(int phase, int x, int y)
     return sdl->SDL_PushEvent(&event) == 1;
 }
 
-float UIApplicationDisplayDPI()
-{
-    const SDLApi* sdl = StartedSDL(SDL_INIT_VIDEO);
-    if (sdl == nullptr)
-        return 0.0f;
-    float diagonal = 0.0f;
-    if (sdl->SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) != 0)
-        return 0.0f;
-    return diagonal;
-}
-
 void UIApplicationSetIdleTimerEnabled(bool enabled)
 {
     const SDLApi* sdl = StartedSDL(SDL_INIT_VIDEO);

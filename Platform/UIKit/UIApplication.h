@@ -49,8 +49,5 @@ bool UIApplicationPumpEvents(UIApplicationDelegate& delegate);
 // same. False for another phase.
 bool UIApplicationPushMouseEvent(int phase, int x, int y);
 
-// The density of the window's display in dots per inch; 0 when unknown
-// (no display, or the display does not tell).
-float UIApplicationDisplayDPI();
 // The system's idle timer: while disabled the screen saver never starts.
 void UIApplicationSetIdleTimerEnabled(bool enabled);

@@ -54,6 +54,7 @@ void iPhoneSettings_set_verticalOrientation(ScriptingBool vertical)
 }
 
 void Vibrate() { VibrateDevice(); }
+ScriptingBool SystemInfo_get_supportsVibration() { return GetSupportsVibration(); }
 
 // The GUI's copy buffer stays inside the process.
 ScriptingStringPtr GUIUtility_get_systemCopyBuffer() { return String(GetCopyBuffer()); }
@@ -71,6 +72,7 @@ void RegisterDeviceBindings()
         {"TavroEngine.SystemInfo::get_deviceModel", (const void*)&iPhoneSettings_get_model},
         {"TavroEngine.SystemInfo::get_deviceName", (const void*)&iPhoneSettings_get_name},
         {"TavroEngine.SystemInfo::get_deviceUniqueIdentifier", (const void*)&iPhoneSettings_get_uniqueIdentifier},
+        {"TavroEngine.SystemInfo::get_supportsVibration", (const void*)&SystemInfo_get_supportsVibration},
         {"TavroEngine.iPhoneSettings::get_uniqueIdentifier", (const void*)&iPhoneSettings_get_uniqueIdentifier},
         {"TavroEngine.iPhoneSettings::get_name", (const void*)&iPhoneSettings_get_name},
         {"TavroEngine.iPhoneSettings::get_model", (const void*)&iPhoneSettings_get_model},

@@ -164,23 +164,6 @@ std::string GetDeviceName()
     return name;
 }
 
-std::string GetSystemName()
-{
-    struct utsname names;
-    return uname(&names) == 0 ? std::string(names.sysname) : std::string();
-}
-
-std::string GetSystemVersion()
-{
-    struct utsname names;
-    if (uname(&names) != 0)
-        return std::string();
-    // "6.1.0-13-amd64": the dotted numbers only.
-    std::string release = names.release;
-    size_t end = release.find_first_not_of("0123456789.");
-    return release.substr(0, end);
-}
-
 namespace
 {
 // Numeric comparison of dotted versions: "4.10" is after "4.9".

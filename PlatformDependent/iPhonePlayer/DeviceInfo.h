@@ -6,6 +6,8 @@
 // empty answer is "not yet known" and is computed again on the next ask.
 #include <string>
 
+#include "Runtime/Utilities/SystemInformation.h"
+
 // The model: the setting TAVRO_DEVICE_MODEL when it names one, else the
 // machine name `uname` reports ("x86_64").
 std::string GetDeviceModel();
@@ -17,8 +19,7 @@ int DeviceGenerationOfModel(const std::string& model);
 float DeviceDensityOfModel(const std::string& model, float scale);
 
 std::string GetDeviceName();
-std::string GetSystemName();
-std::string GetSystemVersion();
+// GetSystemName and GetSystemVersion: the engine's one source of them.
 // version >= minimum and < maximum, the dotted parts compared as numbers.
 bool IsSystemVersionInRange(const char* minimum, const char* maximum);
 bool IsVersionInRange(const std::string& version, const char* minimum, const char* maximum);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -63,9 +64,10 @@ void ResetGyroscopeRecord()
     gGyroEnabled = false;
 }
 
+// A phone vibrates; the other handhelds do not.
 bool GetSupportsVibration()
 {
-    return false;
+    return IsIPhoneModel();
 }
 
 std::string GetCachesDirectory()

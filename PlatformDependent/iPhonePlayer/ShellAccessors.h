@@ -28,6 +28,7 @@ bool IsGyroscopeEnabled();
 // Puts the record back to its state at process start.
 void ResetGyroscopeRecord();
 
+// Whether the device can vibrate: the model is a phone's ("iPhone...").
 bool GetSupportsVibration();
 // The user's folders of this application; made on first use.
 std::string GetCachesDirectory();

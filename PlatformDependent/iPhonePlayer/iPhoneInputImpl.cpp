@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIDevice.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 
 #include <cstring>
@@ -17,7 +18,6 @@ std::vector<AccelerationEvent> gAccelerationEvents;
 uint32_t gLastSampleFrame = 0;
 double gLastSampleTime = -1.0;
 bool gCompensateSensors = true;
-int gDeviceOrientation = 1;
 // The shell's window, where the GL view is looked up; not owned.
 const void* gInputWindow = nullptr;
 TouchFrameHook* gFrameHook = nullptr;
@@ -75,6 +75,8 @@ void InitPlatformInput()
 void CleanupPlatformInput()
 {
     ResetSlots();
+    if (UIDeviceIsGeneratingOrientationNotifications())
+        UIDeviceEndGeneratingOrientationNotifications();
 }
 
 void ResetTouches()
@@ -305,12 +307,9 @@ bool GetAccelerationEvent(int index, AccelerationEvent& out)
 
 int GetDeviceOrientation()
 {
-    return gDeviceOrientation;
-}
-
-void SetDeviceOrientation(int orientation)
-{
-    gDeviceOrientation = orientation;
+    if (!UIDeviceIsGeneratingOrientationNotifications())
+        UIDeviceBeginGeneratingOrientationNotifications();
+    return UIDeviceOrientation();
 }
 
 void SetInputWindow(const void* window)

@@ -59,8 +59,10 @@ struct PlatformTouchEvent
 };
 
 void InitPlatformInput();
+// The player's clean-up: every touch slot empty, and the device no longer
+// tells about its turns.
 void CleanupPlatformInput();
-// The quit's reset: every touch slot empty.
+// Every touch slot empty.
 void ResetTouches();
 // `changed` are the touches of this event, `all` every touch the platform
 // still knows about; a held slot whose identity is in neither is stale.
@@ -81,8 +83,9 @@ void CompensateSensorAxes(int orientation, float& x, float& y);
 void SetCompensateSensors(bool on);
 bool GetCompensateSensors();
 
+// How the device is held (the platform's device orientations, 0 unknown);
+// asking starts the device's orientation notifications.
 int GetDeviceOrientation();
-void SetDeviceOrientation(int orientation);
 // Whether the GL view hears more than one finger; false, and not kept,
 // while there is no GL view.
 void SetMultiTouchEnabled(bool enabled);

@@ -1,8 +1,8 @@
 // Internal calls of TavroEngine.SystemInfo that the host system answers; the
 // graphics facts belong to the graphics device's capability record. The
-// device's model, name and unique identifier are the platform layer's: its
-// device bindings register those three, beside iPhoneSettings' own, so both
-// classes tell one device.
+// device's model, name, unique identifier and whether it vibrates are the
+// platform layer's: its device bindings register those four, beside
+// iPhoneSettings' own, so both classes tell one device.
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
@@ -30,7 +30,6 @@ int SystemInfo_get_deviceType() { return 1; }
 
 // A desktop has no gyroscope; the shell's motion kit may give one.
 ScriptingBool SystemInfo_get_supportsGyroscope() { return GetDeviceHasGyroscope(); }
-ScriptingBool SystemInfo_get_supportsVibration() { return false; }
 
 // Render textures count as available when the device can render to a
 // texture and scripts have not switched them off (RenderTexture.enabled).
@@ -92,7 +91,6 @@ void RegisterSystemInfoBindings()
          (const void*)&SystemInfo_get_supportsLocationService},
         {"TavroEngine.SystemInfo::get_deviceType", (const void*)&SystemInfo_get_deviceType},
         {"TavroEngine.SystemInfo::get_supportsGyroscope", (const void*)&SystemInfo_get_supportsGyroscope},
-        {"TavroEngine.SystemInfo::get_supportsVibration", (const void*)&SystemInfo_get_supportsVibration},
         {"TavroEngine.SystemInfo::get_graphicsMemorySize", (const void*)&SystemInfo_get_graphicsMemorySize},
         {"TavroEngine.SystemInfo::get_graphicsDeviceName", (const void*)&SystemInfo_get_graphicsDeviceName},
         {"TavroEngine.SystemInfo::get_graphicsDeviceVendor", (const void*)&SystemInfo_get_graphicsDeviceVendor},

@@ -9,12 +9,24 @@ namespace
 int gSystemMemoryMB = 0;
 } // namespace
 
+std::string GetSystemName()
+{
+    struct utsname names;
+    return uname(&names) == 0 ? std::string(names.sysname) : std::string();
+}
+
+std::string GetSystemVersion()
+{
+    struct utsname names;
+    if (uname(&names) != 0)
+        return std::string();
+    std::string release = names.release;
+    return release.substr(0, release.find_first_not_of("0123456789."));
+}
+
 std::string GetOperatingSystemName()
 {
-    struct utsname name;
-    if (uname(&name) != 0)
-        return std::string();
-    return std::string(name.sysname) + " " + name.release;
+    return GetSystemName() + " " + GetSystemVersion();
 }
 
 std::string GetProcessorTypeName()

@@ -5,6 +5,11 @@
 
 #include <string>
 
+// The system's name ("Linux") and its version: the leading dotted numbers
+// of the release ("6.1.0" of "6.1.0-13-amd64"). Empty when the system
+// cannot tell.
+std::string GetSystemName();
+std::string GetSystemVersion();
 // "%s %s" of the system's name and version.
 std::string GetOperatingSystemName();
 // The device's processor family, the same on every device.

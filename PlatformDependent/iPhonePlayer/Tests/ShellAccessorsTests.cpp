@@ -43,8 +43,12 @@ TEST(ShellAccessors, SystemFacts)
         EXPECT_EQ(a[1], ProcessorCountFromQuery(a[0])) << a[0];
     EXPECT_GT(GetSystemMemoryMB(), 0);
     EXPECT_EQ(GetSystemMemoryMB(), GetSystemMemoryMB());
-    std::string name = GetOperatingSystemName();
-    EXPECT_NE(std::string::npos, name.find(' ')) << name;
+    // The scripts' operatingSystem is the device's name and version as
+    // iPhoneSettings reports them: the version without the release's suffix.
+    const std::string version = GetSystemVersion();
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(std::string::npos, version.find_first_not_of("0123456789.")) << version;
+    EXPECT_EQ(GetSystemName() + " " + version, GetOperatingSystemName());
 }
 
 TEST(ShellAccessors, UserFoldersLiveUnderTheDataHomes)
@@ -63,4 +67,11 @@ TEST(ShellAccessors, UserFoldersLiveUnderTheDataHomes)
     unsetenv("XDG_CACHE_HOME");
     std::string command = "rm -rf '" + base + "'";
     EXPECT_EQ(0, system(command.c_str()));
+}
+
+// Only a phone vibrates: not this machine, whose model is its architecture.
+TEST(ShellAccessors, AModelThatIsNoPhoneDoesNotVibrate)
+{
+    unsetenv("TAVRO_DEVICE_MODEL");
+    EXPECT_FALSE(GetSupportsVibration());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIDevice.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
@@ -195,4 +196,24 @@ TEST(MultiTouchSetting, LivesOnTheWindowsGLView)
     UIApplicationSetGLViewInWindow(false);
     SetInputWindow(nullptr);
     EXPECT_FALSE(IsMultiTouchEnabled());
+}
+
+// How the device is held, as the device tells it: asking starts its
+// orientation notifications, and the player's clean-up ends them with the
+// touch slots.
+TEST(DeviceOrientation, IsTheDevicesAndTheCleanUpEndsItsNotifications)
+{
+    UIDeviceSetHeldOrientation(4);
+    EXPECT_FALSE(UIDeviceIsGeneratingOrientationNotifications());
+    EXPECT_EQ(4, GetDeviceOrientation());
+    EXPECT_TRUE(UIDeviceIsGeneratingOrientationNotifications());
+    UIDeviceSetHeldOrientation(2);
+    EXPECT_EQ(2, GetDeviceOrientation());
+
+    PlatformTouchEvent touch = Event(&gFingerA, kTouchBegan, 1, 1, 1, 1, 0.0);
+    Send(touch);
+    CleanupPlatformInput();
+    EXPECT_FALSE(UIDeviceIsGeneratingOrientationNotifications());
+    EXPECT_EQ(0, UIDeviceOrientation());
+    EXPECT_EQ(nullptr, GetTouchSlot(0).owner);
 }
