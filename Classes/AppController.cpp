@@ -30,6 +30,7 @@
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/DeviceKits.h"
+#include "PlatformDependent/iPhonePlayer/HardwareKeyboard.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/Notifications.h"
 #include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
@@ -127,6 +128,10 @@ public:
         }
     }
     void WindowResized(int width, int height) override { SurfaceResized(width, height); }
+    // The keyboard outside the on-screen keyboard's editor: the scripts'
+    // keys and typed text.
+    void KeyChanged(int key, bool down, bool repeat) override { HardwareKeyChanged(key, down, repeat); }
+    void TextTyped(const std::string& utf8) override { HardwareTextTyped(utf8); }
     void QuitRequested() override { gQuitRequested = true; }
     // A minimised window is the application sent to the background.
     void WindowHidden(bool hidden) override

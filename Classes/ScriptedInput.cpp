@@ -6,7 +6,8 @@
 #include "Classes/ViewOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/UIKit/UIApplication.h"
-#include "Platform/UIKit/UIKeyboard.h"
+#include "PlatformDependent/iPhonePlayer/HardwareKeyboard.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -28,18 +29,24 @@ bool ParseScriptedEvent(const char* line, ScriptedEvent& event)
     int consumed = 0;
     if (sscanf(line, "%ld %15s %n", &event.frame, kind, &consumed) == 2 && consumed > 0)
     {
+        // The rest of the line, without its line end; an empty text is no event.
+        std::string text(line + consumed);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
         if (strcmp(kind, "type") == 0)
         {
-            // The rest of the line, without its line end; an empty text is no event.
-            std::string text(line + consumed);
-            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-                text.pop_back();
             if (text.empty())
                 return false;
             event.phase = kScriptedType;
             event.x = event.y = 0;
             event.text = text;
             return true;
+        }
+        if (strcmp(kind, "key") == 0)
+        {
+            event.phase = kScriptedKey;
+            event.x = StringToKey(text);
+            return event.x != 0 && PlatformKeyForKeyCode(event.x) != 0;
         }
     }
     int fields = sscanf(line, "%ld %15s %d %d", &event.frame, kind, &event.x, &event.y);
@@ -95,13 +102,9 @@ void ScriptedInput::PushEvents(long nextFrame)
                 SurfaceResized(GetSurfaceWidth(), GetSurfaceHeight());
         }
         else if (event.phase == kScriptedType)
-        {
-            UITextEditor* editor = UIKeyboardFirstResponder();
-            if (editor == nullptr)
-                WarningString(FormatToString("Scripted input at frame %ld: no keyboard is open to type into", event.frame));
-            else
-                editor->InsertText(event.text);
-        }
+            UIApplicationPushText(event.text);
+        else if (event.phase == kScriptedKey)
+            UIApplicationPushKeyPress(PlatformKeyForKeyCode(event.x));
         else
             UIApplicationPushMouseEvent(event.phase, event.x, event.y);
     }

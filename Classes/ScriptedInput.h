@@ -6,8 +6,11 @@
 //                         run loop, then becomes active again
 //   "F resize W H"        the window (or the headless framebuffer) takes a
 //                         new size, as if its user had resized it
-//   "F type TEXT"         TEXT (UTF-8, the rest of the line) is typed into the
-//                         keyboard's editor, as the keyboard would insert it
+//   "F type TEXT"         TEXT (UTF-8, the rest of the line) is typed on the
+//                         keyboard: into the on-screen keyboard's editor while
+//                         one is open, else into the game (Input.inputString)
+//   "F key NAME"          the key of that engine key name ("backspace",
+//                         "return", "page up", "a") is pressed and released
 // Lines of any other shape are skipped.
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@ struct ScriptedEvent
     long frame;
     // 0 down, 1 move, 3 up (the mouse's phases), or one of the kinds below.
     int phase;
+    // The position; a pause's turns, a resize's width; a key's engine code.
     int x, y;
     // The typed text of a type event.
     std::string text;
@@ -39,6 +43,7 @@ void SetScriptedApplication(ScriptedApplication* application);
 const int kScriptedPause = -2;
 const int kScriptedResize = -3;
 const int kScriptedType = -4;
+const int kScriptedKey = -5;
 
 // One line of the file; false for a line that is no event.
 bool ParseScriptedEvent(const char* line, ScriptedEvent& event);

@@ -76,6 +76,12 @@ namespace Tavro.ShellTests
             }
         }
 
+        // The frame's typed text with its control characters spelled out.
+        static string Spelled(string typed)
+        {
+            return typed.Replace("\b", "\\b").Replace("\n", "\\n").Replace("\r", "\\r");
+        }
+
         void OnApplicationPause(bool paused)
         {
             Console.WriteLine("ShellProbe: frame " + frame + " pause " + paused);
@@ -103,6 +109,15 @@ namespace Tavro.ShellTests
                 Touch touch = Input.GetTouch(i);
                 Console.WriteLine("ShellProbe: frame " + frame + " touch " + touch.fingerId + " " + touch.phase + " at " +
                                   (int)touch.position.x + "," + (int)touch.position.y + " taps " + touch.tapCount);
+            }
+            if (Input.inputString.Length > 0)
+                Console.WriteLine("ShellProbe: frame " + frame + " typed " + Spelled(Input.inputString));
+            foreach (KeyCode key in new[] {KeyCode.Backspace, KeyCode.Return, KeyCode.Delete, KeyCode.LeftArrow})
+            {
+                if (Input.GetKeyDown(key))
+                    Console.WriteLine("ShellProbe: frame " + frame + " key down " + key);
+                if (Input.GetKeyUp(key))
+                    Console.WriteLine("ShellProbe: frame " + frame + " key up " + key);
             }
             if (Input.GetMouseButtonDown(0))
                 Console.WriteLine("ShellProbe: frame " + frame + " mouse down at " + (int)Input.mousePosition.x + "," +

@@ -202,6 +202,32 @@ TEST_F(ShellScreenshots, TheFrameLoopIsPreparedOnceTheApplicationIsActive)
     EXPECT_EQ(expected, lines) << m_Log;
 }
 
+// Off the phone (here the desktop platform) the game's text fields read the
+// keyboard through the frame's typed text: the characters, Backspace as
+// "\b" and Return as "\n", beside the keys' own down and up.
+TEST_F(ShellScreenshots, OffThePhoneTheKeyboardTypesIntoTheScripts)
+{
+    ASSERT_EQ(0, RunShell("", "--frames 7 --size 64x48 --platform 13" +
+                                  EventsOption("3 type ab\n4 key backspace\n5 type \xE7\x89\x8C c\n6 key return\n")))
+        << m_Log;
+    std::vector<std::string> lines;
+    std::istringstream in(m_Log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("ShellProbe: frame", 0) == 0 &&
+            (line.find(" typed ") != std::string::npos || line.find(" key ") != std::string::npos))
+            lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "ShellProbe: frame 3 typed ab",
+        "ShellProbe: frame 4 typed \\b",
+        "ShellProbe: frame 4 key down Backspace",
+        "ShellProbe: frame 4 key up Backspace",
+        "ShellProbe: frame 5 typed \xE7\x89\x8C c",
+        "ShellProbe: frame 6 typed \\n",
+        "ShellProbe: frame 6 key down Return",
+        "ShellProbe: frame 6 key up Return"};
+    EXPECT_EQ(expected, lines) << m_Log;
+}
+
 // A script's quit cleans the player up after that frame: the scripts hear
 // "OnApplicationQuit" and no pause before it, and the shell exits with 0.
 TEST_F(ShellScreenshots, ScriptQuitCleansUpWithoutPausing)

@@ -4,6 +4,7 @@
 
 #include "Platform/SDL/SDLLibrary.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct ScriptedMouseEvent
     int x, y;
 };
 std::vector<ScriptedMouseEvent> gScriptedWithoutVideo;
+// Scripted keyboard events likewise, as SDL would deliver them.
+std::vector<SDL_Event> gScriptedKeysWithoutVideo;
+bool gTypingStarted = false;
 
 // Their times: milliseconds since the process started, as SDL counts them
 // once it runs; a headless run need not open SDL for its clock.
@@ -107,6 +111,56 @@ void Report(UIApplicationDelegate& delegate, int64_t key, int phase, float x, fl
         all.push_back(record.identity);
     delegate.TouchesChanged(&record, 1, all.data(), (int)all.size());
 }
+// The keyboard's events: the first responder editor's, else the shell's.
+// False for any other event.
+bool DeliverKeyboardEvent(UIApplicationDelegate& delegate, const SDL_Event& event)
+{
+    if (event.type != SDL_TEXTINPUT && event.type != SDL_TEXTEDITING && event.type != SDL_KEYDOWN &&
+        event.type != SDL_KEYUP)
+        return false;
+    if (UIKeyboardHandleEvent(event))
+        return true;
+    if (event.type == SDL_TEXTINPUT)
+        delegate.TextTyped(event.text.text);
+    else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+        delegate.KeyChanged(event.key.keysym.sym, event.type == SDL_KEYDOWN, event.key.repeat != 0);
+    return true;
+}
+
+// Typed text in events of SDL's size, cut between characters.
+std::vector<SDL_Event> TextEvents(const std::string& utf8)
+{
+    std::vector<SDL_Event> events;
+    const size_t room = sizeof(SDL_Event{}.text.text) - 1;
+    for (size_t at = 0; at < utf8.size();)
+    {
+        size_t end = std::min(utf8.size(), at + room);
+        while (end < utf8.size() && end > at && ((unsigned char)utf8[end] & 0xC0) == 0x80)
+            --end;
+        SDL_Event event = {};
+        event.type = SDL_TEXTINPUT;
+        utf8.copy(event.text.text, end - at, at);
+        events.push_back(event);
+        at = end;
+    }
+    return events;
+}
+
+bool PushKeyboardEvents(const std::vector<SDL_Event>& events)
+{
+    if (events.empty())
+        return false;
+    const SDLApi* sdl = StartedSDL(SDL_INIT_VIDEO);
+    bool pushed = true;
+    for (SDL_Event event : events)
+    {
+        if (sdl == nullptr)
+            gScriptedKeysWithoutVideo.push_back(event);
+        else
+            pushed = sdl->SDL_PushEvent(&event) == 1 && pushed;
+    }
+    return pushed;
+}
 } // namespace
 
 bool UIApplicationPumpEvents(UIApplicationDelegate& delegate)
@@ -123,13 +177,25 @@ bool UIApplicationPumpEvents(UIApplicationDelegate& delegate)
                 continue;
             Report(delegate, kMouseKey, event.phase, (float)event.x, (float)event.y, MillisecondsSinceStart());
         }
+        std::vector<SDL_Event> keys;
+        keys.swap(gScriptedKeysWithoutVideo);
+        for (const SDL_Event& event : keys)
+            DeliverKeyboardEvent(delegate, event);
         return false;
+    }
+    // The keyboard types into the application whether or not an editor is
+    // open (the scripts read what it typed); SDL drops text events while
+    // typing is off.
+    if (!gTypingStarted)
+    {
+        sdl->SDL_StartTextInput();
+        gTypingStarted = true;
     }
     SDL_Event event;
     while (sdl->SDL_PollEvent(&event))
     {
         // While an editor is first responder the keys and text are its own.
-        if (UIKeyboardHandleEvent(event))
+        if (DeliverKeyboardEvent(delegate, event))
             continue;
         switch (event.type)
         {
@@ -204,6 +270,26 @@ bool UIApplicationPushMouseEvent(int phase, int x, int y)
         event.button.y = y;
     }
     return sdl->SDL_PushEvent(&event) == 1;
+}
+
+bool UIApplicationPushText(const std::string& utf8)
+{
+    return PushKeyboardEvents(TextEvents(utf8));
+}
+
+bool UIApplicationPushKeyPress(int key)
+{
+    if (key == 0)
+        return false;
+    std::vector<SDL_Event> events(2);
+    for (size_t i = 0; i < 2; i++)
+    {
+        events[i] = SDL_Event{};
+        events[i].type = i == 0 ? SDL_KEYDOWN : SDL_KEYUP;
+        events[i].key.state = i == 0 ? SDL_PRESSED : SDL_RELEASED;
+        events[i].key.keysym.sym = key;
+    }
+    return PushKeyboardEvents(events);
 }
 
 void UIApplicationSetIdleTimerEnabled(bool enabled)

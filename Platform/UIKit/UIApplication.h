@@ -1,9 +1,10 @@
 #pragma once
 // Our small application kit on SDL2: the run loop's event intake. Mouse
 // buttons and fingers become touches (one identity per finger, the left
-// mouse button as one more finger), window size changes and the quit
-// request are reported to the shell.
+// mouse button as one more finger), window size changes, the keyboard and
+// the quit request are reported to the shell.
 #include <cstdint>
+#include <string>
 
 struct UITouchRecord
 {
@@ -25,6 +26,11 @@ public:
     virtual void QuitRequested() = 0;
     // The window was minimised (true) or shown again (false).
     virtual void WindowHidden(bool) {}
+    // The keyboard, while no text editor is first responder (an editor takes
+    // it then, UIKeyboard.h): a key (SDL's key code) went down or up
+    // (`repeat` for a held key's repeated downs), and text was typed.
+    virtual void KeyChanged(int, bool, bool) {}
+    virtual void TextTyped(const std::string&) {}
 };
 
 // The view the game draws into. Without multiple touches it hears one
@@ -49,5 +55,12 @@ bool UIApplicationPumpEvents(UIApplicationDelegate& delegate);
 // same. False for another phase.
 bool UIApplicationPushMouseEvent(int phase, int x, int y);
 
+// Queues typed text (UTF-8) and a key press (SDL's key code, down then up)
+// as if the keyboard made them; used by tests and tools. Without SDL video
+// they wait for the next UIApplicationPumpEvents all the same. The pushed
+// text reaches the first responder editor, else the delegate; false for
+// empty text or no key.
+bool UIApplicationPushText(const std::string& utf8);
+bool UIApplicationPushKeyPress(int key);
 // The system's idle timer: while disabled the screen saver never starts.
 void UIApplicationSetIdleTimerEnabled(bool enabled);

@@ -39,11 +39,6 @@ void StartTextInput()
         sdl->SDL_StartTextInput();
 }
 
-void StopTextInput()
-{
-    if (const SDLApi* sdl = StartedSDL(SDL_INIT_VIDEO))
-        sdl->SDL_StopTextInput();
-}
 } // namespace
 
 void UITextEditor::SetText(const std::string& text)
@@ -85,7 +80,8 @@ void UITextEditor::ResignFirstResponder()
         return;
     gFirstResponder = nullptr;
     m_Composition.clear();
-    StopTextInput();
+    // Typing stays on: without an editor the keyboard types into the
+    // application (UIApplicationDelegate::TextTyped).
 }
 
 bool UITextEditor::IsFirstResponder() const
