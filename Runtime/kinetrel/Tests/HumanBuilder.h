@@ -6,7 +6,8 @@
 // per metre. Every human bone has axes of the conversion type given, with
 // identity pre- and post-rotations and limits of ±1 radian, so muscle m
 // means an angle of m radians. Bones can be left out to make incomplete
-// avatars.
+// avatars. The upper-body variant adds a chest at the spine's position
+// (carrying the head and arms) and two eyes in front of the head.
 
 #include <initializer_list>
 #include <vector>
@@ -40,23 +41,37 @@ struct HumanBuilder
         };
         return bones;
     }
-    static int NodeOf(int humanBone)
+    static const std::vector<Bone>& UpperBodyBones()
     {
-        for (size_t i = 0; i < Bones().size(); i++)
-            if (Bones()[i].human == humanBone)
+        static const std::vector<Bone> bones = {
+            {-1, -1, 0, 0, 0},     {0, 0, 0, 1, 0},          {1, 1, -0.1f, 0, 0},     {3, 2, 0, -0.45f, 0},
+            {5, 3, 0, -0.45f, 0}, {2, 1, 0.1f, 0, 0},       {4, 5, 0, -0.45f, 0},    {6, 6, 0, -0.45f, 0},
+            {7, 1, 0, 0.1f, 0},    {8, 8, 0, 0, 0},          {10, 9, 0, 0.5f, 0},     {13, 9, -0.2f, 0.4f, 0},
+            {15, 11, -0.3f, 0, 0}, {17, 12, -0.3f, 0, 0},   {14, 9, 0.2f, 0.4f, 0},  {16, 14, 0.3f, 0, 0},
+            {18, 15, 0.3f, 0, 0},  {21, 10, -0.03f, 0.1f, 0.08f}, {22, 10, 0.03f, 0.1f, 0.08f},
+        };
+        return bones;
+    }
+    static int NodeOf(int humanBone, bool upperBody = false)
+    {
+        const std::vector<Bone>& bones = upperBody ? UpperBodyBones() : Bones();
+        for (size_t i = 0; i < bones.size(); i++)
+            if (bones[i].human == humanBone)
                 return (int)i;
         return -1;
     }
 
     Builder b;
     human::Human* human = nullptr;
+    bool upperBody = false;
 
     // missing: human bones whose entry stays -1 (their nodes stay).
     // noAxes: human bones whose node gets no axes.
     explicit HumanBuilder(UInt32 axesType = 1, std::initializer_list<int> missing = {},
-                          std::initializer_list<int> noAxes = {})
+                          std::initializer_list<int> noAxes = {}, bool withUpperBody = false)
+        : upperBody(withUpperBody)
     {
-        const std::vector<Bone>& bones = Bones();
+        const std::vector<Bone>& bones = upperBody ? UpperBodyBones() : Bones();
         size_t n = bones.size();
         skeleton::Skeleton* s = b.New<skeleton::Skeleton>();
         skeleton::Node* nodes = memory::ConstructArray<skeleton::Node>(b.blob, n, 16);
@@ -109,7 +124,7 @@ struct HumanBuilder
     const skeleton::Skeleton* Skeleton() const { return human->m_Skeleton.Get(); }
     skeleton::Axes& AxesOf(int humanBone)
     {
-        int node = NodeOf(humanBone);
+        int node = NodeOf(humanBone, upperBody);
         return human->m_Skeleton->m_AxesArray[(size_t)human->m_Skeleton->m_Node[(size_t)node].m_AxesId];
     }
 };

@@ -63,8 +63,9 @@ struct Rig
     SkeletonPose* G;
     SkeletonPose* W;
 
-    explicit Rig(UInt32 type = 1, std::initializer_list<int> missing = {}, std::initializer_list<int> noAxes = {})
-        : h(type, missing, noAxes)
+    explicit Rig(UInt32 type = 1, std::initializer_list<int> missing = {}, std::initializer_list<int> noAxes = {},
+                 bool upperBody = false)
+        : h(type, missing, noAxes, upperBody)
     {
         L = CreateSkeletonPose(h.Skeleton(), allocator);
         G = CreateSkeletonPose(h.Skeleton(), allocator);
@@ -83,8 +84,9 @@ struct Rig
     }
     void Globals() { LocalToGlobalPose(h.Skeleton(), L, G); }
     static size_t N(int bone) { return (size_t)HumanBuilder::NodeOf(bone); }
-    xform& Local(int bone) { return L->m_X[N(bone)]; }
-    xform& Global(int bone) { return G->m_X[N(bone)]; }
+    size_t At(int bone) const { return (size_t)HumanBuilder::NodeOf(bone, h.upperBody); }
+    xform& Local(int bone) { return L->m_X[At(bone)]; }
+    xform& Global(int bone) { return G->m_X[At(bone)]; }
 };
 } // namespace
 
@@ -261,6 +263,101 @@ TEST(KinetrelHumanIK, LookAtAndGoalsOfTheFullPass)
         float4 look = math::QuatRotate(r.Global(kHead).q, float4(0, -1, 0, 0));
         float4 want = math::Normalize(float4(0, -1, 1, 0));
         EXPECT_GT(math::Dot(look, want), 0.99f);
+    }
+}
+
+// The head looks along -y of its frame here. With full head weight and no
+// eyes it ends aimed at the (possibly clamped) target, so its look axis
+// shows where the clamp put the target.
+TEST(KinetrelHumanIK, LookAtClampMovesOnlyTargetsOutsideTheCone)
+{
+    struct Case
+    {
+        float wc;
+        float degrees; // target angle from the look axis, turning toward +z
+        float y, z;    // expected look direction
+    } cases[] = {
+        {0.5f, 120.0f, -0.256177f, 0.966630f}, // outside 90 degrees: moved, rotation not renormalised
+        {0.25f, 170.0f, -0.774303f, 0.632814f},
+        {0.5f, 60.0f, -0.5f, 0.866025f},  // inside: stays
+        {0.0f, 120.0f, 0.5f, 0.866025f},  // no clamp weight: no clamp
+    };
+    for (const Case& c : cases)
+    {
+        Rig r;
+        float t = c.degrees * 3.14159265f / 180.0f;
+        HumanPose pose;
+        pose.m_LookAtPosition = r.Global(kHead).t + 2.0f * float4(0, -std::cos(t), std::sin(t), 0);
+        pose.m_LookAtWeight = float4(c.wc, 0.0f, 1.0f, 0.0f);
+        HumanApplyIK(*r.h.human, pose, r.L, r.G, r.W);
+        r.Globals();
+        float4 look = math::QuatRotate(r.Global(kHead).q, float4(0, -1, 0, 0));
+        SCOPED_TRACE(c.degrees);
+        ExpectVec(float4(0, c.y, c.z, 0), look, 1e-3f);
+    }
+}
+
+namespace
+{
+// After a full-weight look-at turn about pivot, the point the head looked at
+// (head + d * look axis, d the target's distance from the head before the
+// turn) lies on the line from the pivot to the target.
+void ExpectAimedFrom(Rig& r, int pivot, const float4& headBefore, const float4& target)
+{
+    float d = std::sqrt(math::Dot(target - headBefore, target - headBefore));
+    float4 look = math::QuatRotate(r.Global(kHead).q, float4(0, -1, 0, 0));
+    float4 from = r.Global(pivot).t;
+    ExpectVec(math::Normalize(target - from), math::Normalize(r.Global(kHead).t + d * look - from), 1e-3f);
+}
+} // namespace
+
+TEST(KinetrelHumanIK, BodyLookAtSharesTheWeightBetweenSpineAndChest)
+{
+    const float4 target(0.8f, 1.3f, 1.0f, 0.0f);
+    auto run = [&](Rig& r, float wb) {
+        HumanPose pose;
+        pose.m_LookAtPosition = target;
+        pose.m_LookAtWeight = float4(0.0f, wb, 0.0f, 0.0f);
+        HumanApplyIK(*r.h.human, pose, r.L, r.G, r.W);
+        r.Globals();
+    };
+    // Without a chest the spine takes the whole body weight.
+    Rig full;
+    float4 head0 = full.Global(kHead).t;
+    run(full, 1.0f);
+    ExpectAimedFrom(full, kSpine, head0, target);
+
+    // The chest sits on the spine's position, so a spine turned by half the
+    // weight matches the chestless spine at weight 0.5; the chest then aims
+    // the head with the whole weight from where the spine left it.
+    Rig half;
+    run(half, 0.5f);
+    Rig chest(1, {}, {}, true);
+    run(chest, 1.0f);
+    ExpectQuat(half.Local(kSpine).q, chest.Local(kSpine).q, 1e-4f);
+    ExpectAimedFrom(chest, kChest, half.Global(kHead).t, target);
+}
+
+TEST(KinetrelHumanIK, EyesAimTheirXAxisAndAnAbsentEyeIsSkipped)
+{
+    const float4 target(0.5f, 1.8f, 2.0f, 0.0f);
+    for (bool both : {true, false})
+    {
+        Rig r = both ? Rig(1, {}, {}, true) : Rig(1, {kLeftEye}, {}, true);
+        HumanPose pose;
+        pose.m_LookAtPosition = target;
+        pose.m_LookAtWeight = float4(0.0f, 0.0f, 0.0f, 1.0f);
+        HumanApplyIK(*r.h.human, pose, r.L, r.G, r.W);
+        r.Globals();
+        SCOPED_TRACE(both);
+        ExpectVec(math::Normalize(target - r.Global(kRightEye).t),
+                  math::QuatRotate(r.Global(kRightEye).q, float4(1, 0, 0, 0)), 1e-3f);
+        if (both)
+            ExpectVec(math::Normalize(target - r.Global(kLeftEye).t),
+                      math::QuatRotate(r.Global(kLeftEye).q, float4(1, 0, 0, 0)), 1e-3f);
+        else
+            EXPECT_EQ(float4(0, 0, 0, 1), r.Local(kLeftEye).q);
+        ExpectQuat(float4(0, 0, 0, 1), r.Local(kHead).q, 0.0f);
     }
 }
 
