@@ -17,6 +17,7 @@
 #include "Runtime/kinetrel/NameID.h"
 #include "Runtime/kinetrel/Tests/GenericRigBuilder.h"
 #include "Runtime/kinetrel/Tests/HumanBuilder.h"
+#include "Runtime/kinetrel/human/Human.h"
 
 using namespace kinetrel;
 using kinetrel::test::GenericRigBuilder;
@@ -670,4 +671,141 @@ TEST_F(AnimatorTest, AnIKRotationComesBackAsItWasSetNormalized)
         EXPECT_NEAR(unit.z, back.z, 1e-5f) << goal;
         EXPECT_NEAR(unit.w, back.w, 1e-5f) << goal;
     }
+}
+
+// The skeleton binding: every avatar node to the first Transform of its name
+// below the animator, depth first in child order.
+TEST_F(AnimatorTest, SkeletonBindingFindsNodesByNameAndReportsWhatItCannotBind)
+{
+    struct Child
+    {
+        const char* name;
+        int parent; // index in the list, -1 for the animator's own object
+    };
+    struct Case
+    {
+        const char* name;
+        UInt32 nodes;
+        int unnamedNode;               // node whose ID has no name, 0 for none
+        std::vector<Child> hierarchy;
+        std::vector<int> bound;        // hierarchy indices, -1 for the animator's own Transform
+        std::vector<SInt32> nodeIndices;
+        const char* message;
+        const char* notLogged;
+    } cases[] = {
+        {"all found", 3, 0, {{"n1", -1}, {"n2", 0}}, {-1, 0, 1}, {0, 1, 2}, nullptr,
+         "cannot find Transform"},
+        {"one missing", 4, 0, {{"n1", -1}, {"n3", 0}}, {-1, 0, 1}, {0, 1, 3},
+         "[kinetrel]: BindSkeleton: cannot find Transform 'n2'", "Binding Skeleton to Avatar failed"},
+        {"a node without a name", 4, 2, {{"n1", -1}}, {}, {}, "Binding Skeleton to Avatar failed",
+         "cannot find Transform 'n3'"},
+        {"first match depth first", 2, 0, {{"x", -1}, {"n1", 0}, {"n1", -1}}, {-1, 1}, {0, 1}, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Avatar* avatar = MakeAvatar(c.nodes);
+        if (c.unnamedNode != 0)
+            avatar->GetTOS().erase(GenericRigBuilder::NodeID(c.unnamedNode));
+        const char* const withAnimator[] = {"Transform", "Animator", nullptr};
+        Tavro::GameObject* root = CreateGameObjectWithComponents("Rig", withAnimator);
+        objects.push_back(root->GetInstanceID());
+        std::vector<Tavro::GameObject*> made;
+        for (const Child& o : c.hierarchy)
+            made.push_back(MakeObject(o.name, o.parent < 0 ? root : made[(size_t)o.parent]));
+        Animator* animator = root->QueryComponent<Animator>();
+        ConsoleCapture console;
+        animator->SetController(MakeController(1, {MuscleClip({{1, 0, 0, 1}})}));
+        animator->SetAvatar(avatar);
+        std::vector<SInt32> expected;
+        for (int i : c.bound)
+            expected.push_back(TransformOf(i < 0 ? *root : *made[(size_t)i]).GetInstanceID());
+        EXPECT_EQ(expected, animator->GetBoundTransforms());
+        EXPECT_EQ(c.nodeIndices, animator->GetBoundNodeIndices());
+        EXPECT_EQ(!c.bound.empty(), animator->IsInitialized());
+        if (c.message != nullptr)
+        {
+            EXPECT_EQ(1u, console.Count(c.message)) << console.Text();
+        }
+        if (c.notLogged != nullptr)
+        {
+            EXPECT_FALSE(console.Contains(c.notLogged)) << console.Text();
+        }
+    }
+}
+
+// Mask elements name nodes by ID, except index 0 for the root; IDs the
+// avatar lacks are dropped, and a mask left empty is no mask.
+TEST_F(AnimatorTest, LayerMasksMapNodeIDsAndDropUnknownOnes)
+{
+    auto mask = [this](std::vector<std::pair<UInt32, float>> elements) {
+        skeleton::SkeletonMask* m = rig.b.New<skeleton::SkeletonMask>();
+        skeleton::SkeletonMaskElement* data =
+            memory::ConstructArray<skeleton::SkeletonMaskElement>(rig.b.blob, elements.size());
+        for (size_t i = 0; i < elements.size(); i++)
+            data[i].m_Index = elements[i].first, data[i].m_Weight = elements[i].second;
+        m->m_Count = (UInt32)elements.size();
+        m->m_Data = data;
+        return m;
+    };
+    AnimatorController* controller = MakeController(2, {});
+    animation::ControllerConstant* constant = controller->EnsureConstant();
+    constant->m_HumanLayerArray[0]->m_SkeletonMask =
+        mask({{0, 0.5f}, {NameID("nobody"), 1.0f}, {GenericRigBuilder::NodeID(2), 0.25f}});
+    constant->m_HumanLayerArray[1]->m_SkeletonMask = mask({{NameID("nobody"), 1.0f}});
+    // A root with an ID of its own, so index 0 cannot be found by ID.
+    Avatar* avatar = MakeAvatar(3);
+    avatar->EnsureConstant()->m_Skeleton->m_ID[0] = NameID("root");
+    Character c = MakeCharacter(avatar, controller, 3);
+    ASSERT_TRUE(c.animator->IsInitialized());
+    const animation::ControllerState* state = c.animator->GetControllerState();
+    const skeleton::SkeletonMask* first = state->m_LayerMasks[0];
+    ASSERT_NE(nullptr, first);
+    ASSERT_EQ(2u, first->m_Count);
+    EXPECT_EQ(0u, first->m_Data[0].m_Index);
+    EXPECT_EQ(0.5f, first->m_Data[0].m_Weight);
+    EXPECT_EQ(2u, first->m_Data[1].m_Index);
+    EXPECT_EQ(0.25f, first->m_Data[1].m_Weight);
+    EXPECT_EQ(nullptr, state->m_LayerMasks[1]);
+}
+
+TEST_F(AnimatorTest, TheWriteLeavesChannelsNoCurveAnimates)
+{
+    Character c = Standard();
+    ASSERT_TRUE(c.animator->IsInitialized());
+    Tavro::Transform& n1 = TransformOf(*c.nodes[0]);
+    n1.SetLocalScale(Vector3f(3, 3, 3));
+    Frame(c.animator, 0.25f);
+    EXPECT_NEAR(0.25f, X(c.nodes[0]), 1e-5f);
+    EXPECT_EQ(Vector3f(3, 3, 3), n1.GetLocalScale()) << "only position is animated";
+}
+
+TEST_F(AnimatorTest, GetBoneTransformGivesTheBoundTransformOfAMappedBone)
+{
+    test::HumanBuilder h(1, {human::kHead});
+    Avatar* avatar = MakeHumanAvatar(h, assets);
+    const char* const withAnimator[] = {"Transform", "Animator", nullptr};
+    Tavro::GameObject* root = CreateGameObjectWithComponents("Rig", withAnimator);
+    objects.push_back(root->GetInstanceID());
+    std::vector<Tavro::GameObject*> bones(h.human->m_Skeleton->m_Count, nullptr);
+    for (UInt32 i = 1; i < h.human->m_Skeleton->m_Count; i++)
+        bones[i] = MakeObject(("bone" + std::to_string(i)).c_str(), root);
+    Animator* animator = root->QueryComponent<Animator>();
+    animator->SetController(MakeController(1, {}));
+    animator->SetAvatar(avatar);
+    ASSERT_TRUE(animator->IsInitialized());
+    struct Case
+    {
+        int bone;
+        Tavro::GameObject* expected;
+    } cases[] = {
+        {human::kHips, bones[(size_t)test::HumanBuilder::NodeOf(human::kHips)]},
+        {human::kLeftHand, bones[(size_t)test::HumanBuilder::NodeOf(human::kLeftHand)]},
+        {human::kHead, nullptr}, // not mapped
+        {-1, nullptr},
+        {54, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected != nullptr ? &TransformOf(*c.expected) : nullptr, animator->GetBoneTransform(c.bone))
+            << c.bone;
 }
