@@ -10,6 +10,7 @@
 #include "Runtime/kinetrel/Tests/KinetrelTestSupport.h"
 #include "Runtime/kinetrel/Tests/WalkClip.h"
 #include "Runtime/kinetrel/animation/ControllerEvaluation.h"
+#include "Runtime/kinetrel/human/HumanRetarget.h"
 #include "Runtime/kinetrel/math/xformOps.h"
 
 using namespace kinetrel;
@@ -336,6 +337,165 @@ TEST(KinetrelControllerEvaluation, AnInterruptedTransitionStartsFromThePoseStore
 namespace
 {
 // A humanoid whose layer plays the walk in both of its states.
+namespace
+{
+// The records of one human avatar, its constant over the builder's skeleton
+// or over an avatar skeleton of its own.
+struct HumanRecords
+{
+    test::HumanBuilder h;
+    CountingAllocator allocator;
+    AvatarConstant* avatar;
+    AvatarState* state;
+    AvatarResult* result;
+    AvatarScratch* scratch;
+
+    explicit HumanRecords(skeleton::Skeleton* avatarSkeleton = nullptr, SInt32* humanNodes = nullptr,
+                          UInt32 humanNodeCount = 0)
+    {
+        avatar = h.b.New<AvatarConstant>();
+        avatar->m_Human = h.human;
+        avatar->m_Skeleton = avatarSkeleton != nullptr ? avatarSkeleton : h.human->m_Skeleton.Get();
+        avatar->m_HumanSkeletonIndexArray = humanNodes;
+        avatar->m_HumanSkeletonIndexCount = humanNodeCount;
+        state = CreateAvatarState(avatar, allocator);
+        result = CreateAvatarResult(avatar, allocator);
+        scratch = CreateAvatarScratch(avatar, allocator);
+    }
+    ~HumanRecords()
+    {
+        ReleaseBlob(state, allocator);
+        DestroyAvatarResult(result, allocator);
+        DestroyAvatarScratch(scratch, allocator);
+    }
+};
+
+void ExpectNearX(const xform& expected, const xform& actual, const char* what, float tolerance = 2e-5f)
+{
+    EXPECT_NEAR(expected.t.x, actual.t.x, tolerance) << what;
+    EXPECT_NEAR(expected.t.y, actual.t.y, tolerance) << what;
+    EXPECT_NEAR(expected.t.z, actual.t.z, tolerance) << what;
+    EXPECT_NEAR(1.0f, std::fabs(Dot(expected.q, actual.q)), 1e-5f) << what;
+}
+} // namespace
+
+// The retarget pass hands the routine the pose, a reference pose and the
+// root as the layer count and the mass-centre setting choose.
+TEST(KinetrelAvatarPasses, RetargetHumanPicksItsPosesFromTheLayersAndTheMassCentreFlag)
+{
+    struct Case
+    {
+        const char* what;
+        UInt32 layers;
+        bool massCentre;
+        bool poseFromIK;      // the pose retargeted is the IK pose's copy
+        bool referenceFromIK; // the IK pose is passed as the reference pose
+    } cases[] = {
+        {"one layer", 1, false, false, false},
+        {"two layers", 2, false, false, true},
+        {"two layers, mass centre", 2, true, true, false},
+        {"one layer, mass centre", 1, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HumanRecords r;
+        ControllerConstant controller;
+        controller.m_LayerCount = c.layers;
+        AvatarSettings settings;
+        settings.m_LayersAffectMassCenter = c.massCentre;
+        human::HumanPose& pose = r.result->m_HumanPose;
+        human::HumanPose& ik = r.result->m_HumanPoseIK;
+        pose.m_RootX = At(0.5f, 1.0f, -0.2f);
+        pose.m_DoFArray[0] = 0.3f;
+        pose.m_GoalArray[human::kLeftHandGoal].m_X = At(-0.8f, 0.4f, 0.1f);
+        ik.m_RootX = At(-0.3f, 0.9f, 0.4f);
+        ik.m_DoFArray[0] = -0.5f;
+        ik.m_GoalArray[human::kLeftHandGoal].m_X = At(0.2f, 0.2f, 0.6f);
+        r.state->m_RootX = xform(float4(1, 0, 2, 0), YRot(0.7f), float4(1, 1, 1, 1));
+        for (UInt32 i = 0; i < r.result->m_SkeletonPose->m_Count; i++)
+            r.result->m_SkeletonPose->m_X[i] = At(0, (float)i, 0);
+
+        // The same call made directly on fresh poses.
+        human::HumanPose given = c.poseFromIK ? ik : pose, reference = ik, expected = ik;
+        skeleton::SkeletonPose* L = skeleton::CreateSkeletonPose(r.h.Skeleton(), r.allocator);
+        skeleton::SkeletonPose* G = skeleton::CreateSkeletonPose(r.h.Skeleton(), r.allocator);
+        skeleton::CopyPose(r.scratch->m_HumanSkeletonPose, L);
+        skeleton::CopyPose(r.scratch->m_HumanSkeletonPose2, G);
+        human::RetargetHumanPose(*r.h.human, given, c.referenceFromIK ? &reference : nullptr, r.state->m_RootX,
+                                 expected, L, G);
+
+        RetargetHuman(*r.avatar, settings, *r.result, *r.state, *r.scratch, &controller);
+        EXPECT_EQ(c.poseFromIK ? -0.5f : 0.3f, pose.m_DoFArray[0]);
+        ExpectNearX(expected.m_RootX, ik.m_RootX, "root");
+        ExpectNearX(expected.m_GoalArray[human::kLeftHandGoal].m_X, ik.m_GoalArray[human::kLeftHandGoal].m_X,
+                    "hand goal");
+        for (UInt32 i = 0; i < L->m_Count; i++)
+        {
+            ExpectNearX(L->m_X[i], r.scratch->m_HumanSkeletonPose->m_X[i], "local pose");
+            ExpectNearX(G->m_X[i], r.scratch->m_HumanSkeletonPose2->m_X[i], "global pose");
+        }
+        for (UInt32 i = 0; i < r.result->m_SkeletonPose->m_Count; i++)
+            EXPECT_EQ(At(0, (float)i, 0), r.scratch->m_AvatarPose->m_X[i]) << "avatar pose kept, node " << i;
+        skeleton::DestroySkeletonPose(L, r.allocator);
+        skeleton::DestroySkeletonPose(G, r.allocator);
+    }
+}
+
+TEST(KinetrelAvatarPasses, RetargetHumanPlantsBothFeetOnlyWhenAStateAsksForFootIK)
+{
+    for (bool feet : {false, true})
+    {
+        HumanRecords r;
+        ControllerConstant controller;
+        controller.m_LayerCount = 1;
+        r.scratch->m_IKOnFeet = feet;
+        RetargetHuman(*r.avatar, AvatarSettings(), *r.result, *r.state, *r.scratch, &controller);
+        const human::HumanPose& ik = r.result->m_HumanPoseIK;
+        EXPECT_EQ(feet ? 1.0f : 0.0f, ik.m_GoalArray[human::kLeftFootGoal].m_WeightT) << feet;
+        EXPECT_EQ(feet ? 1.0f : 0.0f, ik.m_GoalArray[human::kRightFootGoal].m_WeightT) << feet;
+        EXPECT_EQ(0.0f, ik.m_GoalArray[human::kLeftHandGoal].m_WeightT) << feet;
+    }
+}
+
+// The human skeleton written back into an avatar skeleton of its own: a
+// chain in which the human root is node 2 and human node k is node k + 2.
+TEST(KinetrelAvatarPasses, WriteHumanToAvatarPoseRebasesTheHipsAndScattersTheRest)
+{
+    GenericRigBuilder rig;
+    const UInt32 humanCount = (UInt32)test::HumanBuilder::Bones().size();
+    AvatarConstant* chain = rig.Avatar(humanCount + 2);
+    std::vector<SInt32> nodes;
+    for (UInt32 k = 0; k < humanCount; k++)
+        nodes.push_back((SInt32)k + 2);
+    HumanRecords r(chain->m_Skeleton.Get(), nodes.data(), humanCount);
+    skeleton::SkeletonPose* avatarPose = r.scratch->m_AvatarPose;
+    for (UInt32 i = 0; i < avatarPose->m_Count; i++)
+        avatarPose->m_X[i] = At(0, 1, 0);
+    avatarPose->m_X[0] = xform(float4(1, 0, 0, 0), YRot(0.3f), float4(1, 1, 1, 1));
+    avatarPose->m_X[1] = xform(float4(0, 2, 0, 0), YRot(-0.8f), float4(1, 1, 1, 1));
+    avatarPose->m_X[2] = xform(float4(0, 0, 3, 0), YRot(0.4f), float4(1, 1, 1, 1));
+    r.state->m_RootX = xform(float4(5, 0, 0, 0), YRot(0.5f), float4(1, 1, 1, 1));
+    skeleton::SkeletonPose* human = r.scratch->m_HumanSkeletonPose;
+    skeleton::CopyPose(r.h.human->m_SkeletonPose.Get(), human);
+    human->m_X[0] = xform(float4(2, 0, 1, 0), YRot(1.1f), float4(1, 1, 1, 1));
+    human->m_X[1] = xform(float4(0, 0.9f, 0.1f, 0), YRot(0.2f), float4(1, 1, 1, 1));
+
+    WriteHumanToAvatarPose(*r.avatar, AvatarSettings(), *r.result, *r.state, *r.scratch, nullptr);
+    const skeleton::SkeletonPose* R = r.result->m_SkeletonPose;
+    ExpectNearX(Mul(r.state->m_RootX, avatarPose->m_X[0]), R->m_X[0], "root under the avatar's root");
+    ExpectNearX(avatarPose->m_X[1], R->m_X[1], "above the human root");
+    ExpectNearX(avatarPose->m_X[2], R->m_X[2], "the human root's node");
+    // The hips end where the human skeleton puts them, below the avatar's
+    // node of the human root.
+    xform above = Mul(Mul(R->m_X[0], R->m_X[1]), R->m_X[2]);
+    ExpectNearX(Mul(human->m_X[0], human->m_X[1]), Mul(above, R->m_X[3]), "hips", 1e-4f);
+    for (UInt32 k = 2; k < humanCount; k++)
+        ExpectNearX(human->m_X[k], R->m_X[k + 2], "scattered");
+    for (UInt32 i = 0; i < R->m_Count; i++)
+        EXPECT_EQ(i < 3 ? 0u : 0xF7000u, r.scratch->m_NodeFlags[i] & 0x7F7000u) << "flags of node " << i;
+}
+
 struct WalkingHuman
 {
     test::HumanBuilder h;
