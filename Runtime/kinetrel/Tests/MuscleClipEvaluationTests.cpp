@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/kinetrel/Tests/GenericRigBuilder.h"
 #include "Runtime/kinetrel/Tests/HumanBuilder.h"
 #include "Runtime/kinetrel/Tests/KinetrelTestSupport.h"
 #include "Runtime/kinetrel/animation/MuscleClipEvaluation.h"
@@ -171,6 +172,116 @@ TEST(KinetrelClipSampling, HumanPoseFromValuesUsesChannelsAndDefaults)
     EvaluateGenericClip(clip, input, result, slot);
     EXPECT_EQ(xform(), result.m_X[0]);
     EXPECT_EQ(xform(), result.m_X[1]);
+}
+
+namespace
+{
+// A clip of 42 curves, curve k going from k + offset at clip time 0 to
+// k + offset + 2 at 1, with channel slot k reading curve k; slots listed in
+// unbound read none.
+struct SlotClip
+{
+    test::GenericRigBuilder rig;
+    test::CountingAllocator allocator;
+    ClipMuscleConstant* clip;
+    ClipSlot* slot;
+    ClipResult* result;
+
+    explicit SlotClip(std::initializer_list<int> unbound = {}, float offset = 0.0f)
+    {
+        std::vector<test::GenericRigBuilder::Curve> curves;
+        for (int k = 0; k < 42; k++)
+            curves.push_back({1, 0, (float)k + offset, (float)k + offset + 2.0f});
+        clip = rig.Clip(curves, false);
+        for (int k = 0; k < 42; k++)
+            clip->m_IndexArray[k] = k;
+        for (int k : unbound)
+            clip->m_IndexArray[k] = -1;
+        slot = CreateClipSlot(clip, false, nullptr, allocator);
+        result = CreateClipResult(clip, allocator);
+    }
+    ~SlotClip()
+    {
+        DestroyClipResult(result, allocator);
+        DestroyClipSlot(slot, allocator);
+    }
+};
+} // namespace
+
+TEST(KinetrelClipSampling, SampledTransformsReadTheirSevenSlots)
+{
+    struct Case
+    {
+        const char* what;
+        int goal; // -1 root, -2 motion
+        int first;
+    } cases[] = {{"motion", -2, 0}, {"root", -1, 7}, {"left foot", 0, 14}, {"right foot", 1, 21},
+                 {"right hand", 3, 35}};
+    // The right hand goal's z position and rotation w have no curves: 0
+    // and 1.
+    SlotClip c({37, 41});
+    const float time = 0.25f;
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        xform out(float4(9, 9, 9, 9), float4(1, 0, 0, 0), float4(3, 3, 3, 3));
+        if (k.goal == -2)
+            SampleMotionX(out, *c.clip, *c.slot, time);
+        else if (k.goal == -1)
+            SampleRootX(out, *c.clip, *c.slot, time);
+        else
+            SampleGoalX(out, *c.clip, *c.slot, time, k.goal);
+        auto v = [&](int slot) {
+            if (c.clip->m_IndexArray[slot] < 0)
+                return slot - k.first == 6 ? 1.0f : 0.0f;
+            return (float)slot + 2.0f * time;
+        };
+        EXPECT_NEAR(v(k.first), out.t.x, 1e-5f);
+        EXPECT_NEAR(v(k.first + 1), out.t.y, 1e-5f);
+        EXPECT_NEAR(v(k.first + 2), out.t.z, 1e-5f);
+        EXPECT_EQ(0.0f, out.t.w);
+        float4 q = Normalize(float4(v(k.first + 3), v(k.first + 4), v(k.first + 5), v(k.first + 6)));
+        EXPECT_NEAR(q.x, out.q.x, 1e-5f);
+        EXPECT_NEAR(q.y, out.q.y, 1e-5f);
+        EXPECT_NEAR(q.z, out.q.z, 1e-5f);
+        EXPECT_NEAR(q.w, out.q.w, 1e-5f);
+        EXPECT_EQ(float4(1, 1, 1, 1), out.s);
+    }
+    // Only the root rotation's w animated (to -7): the other lanes default
+    // to 0 and the rotation normalizes to -identity.
+    SlotClip w({7, 8, 9, 10, 11, 12}, -20.0f);
+    xform root;
+    SampleRootX(root, *w.clip, *w.slot, 0.0f);
+    EXPECT_EQ(float4(0, 0, 0, 0), root.t);
+    EXPECT_NEAR(-1.0f, root.q.w, 1e-6f);
+    EXPECT_EQ(0.0f, root.q.x);
+}
+
+TEST(KinetrelClipSampling, EvaluateClipValuesStoresTheNormalizedTimeAndSamplesTheClipRange)
+{
+    struct Case
+    {
+        float time;
+        bool reverse;
+        float normalized;
+        float clipTime; // start 0.5, stop 1
+    } cases[] = {{0.5f, false, 0.5f, 0.75f}, {1.5f, false, 1.0f, 1.0f}, {0.25f, true, 0.75f, 0.875f},
+                 {-1.0f, false, 0.0f, 0.5f}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.time);
+        SlotClip c;
+        c.clip->m_StartTime = 0.5f;
+        c.clip->m_StopTime = 1.0f;
+        ClipInput input;
+        input.m_Time = k.time;
+        input.m_Reverse = k.reverse;
+        EvaluateClipValues(*c.clip, input, *c.result, *c.slot);
+        EXPECT_NEAR(k.normalized, c.result->m_LoopBlendWeight, 1e-6f);
+        const float* values = c.result->m_Output->m_Values->m_FloatValues.Get();
+        for (int curve : {0, 17, 41})
+            EXPECT_NEAR((float)curve + 2.0f * k.clipTime, values[curve], 1e-5f) << curve;
+    }
 }
 
 TEST(KinetrelFootStabilization, SpacingSpeedLimitAndZeroDeltaTime)
