@@ -1527,3 +1527,27 @@ TEST_F(NetworkLoopbackTest, ConnectionTesterResults)
     EXPECT_EQ(kTestError, state.Update());
     EXPECT_EQ(kTestUndetermined, state.RunTest(true, false));
 }
+
+// A test that timed out leaves the tester's peer connected; the next test
+// finds the connection in place, so no acceptance will come to start it:
+// it has to ask the tester at once.
+TEST_F(NetworkLoopbackTest, ANewTestOverAConnectionStillOpenAsksTheTesterAtOnce)
+{
+    NetworkTestServices::ConnectionTester tester;
+    ASSERT_TRUE(tester.Start(8));
+    tester.SetNatType(-1);
+    Use(server);
+    server->SetConnTesterAddress(tester.GetAddress());
+    ConnectionTester& state = *server->GetConnectionTester();
+    ASSERT_EQ(kTestUndetermined, state.RunTest(true, false));
+    ASSERT_TRUE(PumpUntil([&] { return tester.GetNatTypeRequests() == 1; }, 4000));
+    state.SetLastTest(state.GetLastTest() - 61.0);
+    ASSERT_EQ(kTestError, state.Update());
+    ASSERT_EQ(1, tester.GetConnectionCount());
+
+    tester.SetNatType(1);
+    EXPECT_EQ(kTestUndetermined, state.RunTest(true, false));
+    ASSERT_TRUE(PumpUntil([&] { return state.GetStatus() != kTestUndetermined; }, 4000));
+    EXPECT_EQ(kNATPunchthroughFullCone, state.GetStatus());
+    EXPECT_EQ(2, tester.GetNatTypeRequests());
+}

@@ -367,6 +367,9 @@ void ConnectionTester::Handle(Peer& peer, const Packet& packet)
     int id = packet.bytes[0];
     if (id == kIDNatTypeDetectionRequest)
     {
+        m_NatTypeRequests++;
+        if (m_NatType < 0)
+            return;
         BitStream answer = Message(kIDNatTypeDetectionResult);
         answer.WriteUInt8(uint8_t(m_NatType.load()));
         Send(peer, answer, packet.sender);

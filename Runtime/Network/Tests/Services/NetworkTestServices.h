@@ -131,13 +131,16 @@ class ConnectionTester : public LoopbackService
 {
 public:
     ~ConnectionTester() override { Stop(); }
+    // The NAT type answered; -1 leaves the requests unanswered.
     void SetNatType(int type) { m_NatType = type; }
+    int GetNatTypeRequests() const { return m_NatTypeRequests; }
 
 protected:
     void Handle(NetworkKit::Peer& peer, const NetworkKit::Packet& packet) override;
 
 private:
     std::atomic<int> m_NatType{0};
+    std::atomic<int> m_NatTypeRequests{0};
     std::map<NetworkKit::NetAddress, NetworkKit::NetAddress> m_Probes;
 };
 
