@@ -299,3 +299,30 @@ TEST_F(CrowdTest, BadIndicesAndPolygonsAreRefused)
     crowd.Step(0.1f, nullptr, nullptr);
 }
 }
+
+// The step that finishes a link traversal leaves the member on the link's
+// end point however far that step's advance went past the link's length.
+TEST_F(CrowdTest, ALinkTraversalEndsOnTheLinksEndPoint)
+{
+    Load("gap_link");
+    for (float dt : {0.1f, 0.17f, 0.25f})
+    {
+        SCOPED_TRACE(dt);
+        const float start[3] = {1, 0, 5};
+        const int a = crowd.AddMember(start, Params());
+        ASSERT_GE(a, 0);
+        const float target[3] = {9, 0, 5};
+        ASSERT_TRUE(crowd.RequestTarget(a, Poly(9, 5), target));
+        int i = 0;
+        for (; i < 200 && crowd.MemberAt(a)->state != DT_MEMBER_OFFMESH; ++i)
+            crowd.Step(dt, nullptr, nullptr);
+        ASSERT_EQ(crowd.MemberAt(a)->state, DT_MEMBER_OFFMESH);
+        for (; i < 200 && crowd.MemberAt(a)->state == DT_MEMBER_OFFMESH; ++i)
+            crowd.Step(dt, nullptr, nullptr);
+        const dtCrowdMember* m = crowd.MemberAt(a);
+        EXPECT_EQ(m->state, DT_MEMBER_WALKING);
+        EXPECT_NEAR(m->position[0], 6.5f, 1e-4f);
+        EXPECT_NEAR(m->position[2], 5.0f, 1e-4f);
+        crowd.RemoveMember(a);
+    }
+}
