@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -20,6 +23,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -30,6 +34,8 @@ namespace RigidbodyTest
 {
 // Joint breaks heard, with whether the joint still existed then.
 std::vector<std::pair<float, bool>> gBreaks;
+// Joints the first break heard destroys (but its own).
+std::vector<InstanceID> gDestroyOnBreak;
 
 class BreakListener : public Tavro::Component
 {
@@ -42,6 +48,18 @@ public:
         float impulse;
         std::memcpy(&impulse, &data.data, sizeof(float));
         gBreaks.push_back(std::make_pair(impulse, self->GetGameObject().QueryComponent<Tavro::Joint>() != nullptr));
+        std::vector<InstanceID> destroy;
+        destroy.swap(gDestroyOnBreak);
+        for (InstanceID id : destroy)
+        {
+            Object* object = LookUpObjectInIDMap(id);
+            if (object != nullptr && object != self->GetGameObject().QueryComponent<Tavro::Joint>())
+            {
+                SetImmediateDestroyForbidden(false);
+                DestroyObjectImmediate(object, true);
+                SetImmediateDestroyForbidden(true);
+            }
+        }
     }
 };
 IMPLEMENT_CLASS(BreakListener, 221)
@@ -49,6 +67,7 @@ IMPLEMENT_CLASS(BreakListener, 221)
 
 using RigidbodyTest::BreakListener;
 using RigidbodyTest::gBreaks;
+using RigidbodyTest::gDestroyOnBreak;
 
 namespace
 {
@@ -60,6 +79,7 @@ protected:
     {
         RegisterMessageCallback(221, kJointBreak, BreakListener::Note, kMessageParameterFloat);
         gBreaks.clear();
+        gDestroyOnBreak.clear();
     }
 
     GameObject* Box(const char* name, const Vector3f& position)
@@ -253,6 +273,75 @@ TEST_F(RigidbodyTest, AFixedJointBreaksWithTheMessageBeforeItGoes)
     EXPECT_EQ(nullptr, go->QueryComponent<Tavro::Joint>());
     Step(10);
     EXPECT_LT(go->QueryComponent<Transform>()->GetPosition().y, 9.9f);
+}
+
+// Two joints of a level read from its file break in one step, and the first
+// one's message destroys the other: the other's break is passed over, and
+// the destroyed joint is not read back from the level's file to be told.
+TEST_F(RigidbodyTest, AJointDestroyedBeforeItsBreakIsToldIsNotReadBackFromItsFile)
+{
+    SetPersistentObjectCallbacks(&GetPersistentManagerObjectCallbacks());
+    std::unique_ptr<PathNamePersistentManager> persistent(new PathNamePersistentManager(0, 2));
+    const std::string file = "/tmp/tavro-broken-joint-" + std::to_string(getpid()) + ".level";
+    int count = 0;
+    {
+        std::vector<Object*> stored;
+        for (float x : {0.0f, 5.0f})
+        {
+            GameObject* go = Box("held", Vector3f(x, 10, 0));
+            go->AddComponentInternal(Object::Produce<BreakListener>());
+            Add<Tavro::FixedJoint>(*go);
+            stored.push_back(go);
+            for (int i = 0; i < go->GetComponentCount(); i++)
+                stored.push_back(&go->GetComponentAtIndex(i));
+        }
+        for (Object* object : stored)
+            ASSERT_TRUE(persistent->MakeObjectPersistent(object->GetInstanceID(), file, ++count));
+        ASSERT_TRUE(persistent->WriteFile(file));
+        for (Object* object : stored)
+        {
+            object->SetIsPersistent(false);
+            Object::DestroyAndFree(object);
+        }
+    }
+    // Read back as a level's objects are: instance IDs of the file, scene
+    // objects (not persistent), then awakened.
+    persistent.reset(new PathNamePersistentManager(0, 2));
+    std::vector<InstanceID> loaded;
+    for (int local = 1; local <= count; local++)
+    {
+        InstanceID id = persistent->PathAndLocalIDToInstanceID(file, local);
+        Object* object = LoadPersistentObject(id);
+        ASSERT_NE(nullptr, object) << local;
+        object->SetIsPersistent(false);
+        loaded.push_back(id);
+    }
+    std::vector<InstanceID> joints;
+    for (InstanceID id : loaded)
+        if (GameObject* go = dynamic_cast<GameObject*>(LookUpObjectInIDMap(id)))
+        {
+            made.push_back(id);
+            go->SetActiveRecursively(false);
+            go->SetActiveRecursively(true);
+        }
+    for (InstanceID id : loaded)
+        if (Tavro::Joint* joint = dynamic_cast<Tavro::Joint*>(LookUpObjectInIDMap(id)))
+        {
+            ASSERT_NE(nullptr, joint->GetKitJoint());
+            joints.push_back(id);
+        }
+    ASSERT_EQ(2u, joints.size());
+    gDestroyOnBreak = joints;
+    Step(5);
+    for (InstanceID id : joints)
+        static_cast<Tavro::Joint*>(LookUpObjectInIDMap(id))->SetBreakForce(5.0f);
+    Step(1);
+    EXPECT_EQ(1u, gBreaks.size());
+    for (InstanceID id : joints)
+        EXPECT_EQ(nullptr, LookUpObjectInIDMap(id)) << "one destroyed after its message, one by it";
+    persistent.reset();
+    SetPersistentObjectCallbacks(nullptr);
+    unlink(file.c_str());
 }
 
 TEST_F(RigidbodyTest, AJointWithoutABodyWarnsOnceAndMakesNoKitJoint)
