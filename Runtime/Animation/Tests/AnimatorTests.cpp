@@ -809,3 +809,46 @@ TEST_F(AnimatorTest, GetBoneTransformGivesTheBoundTransformOfAMappedBone)
         EXPECT_EQ(c.expected != nullptr ? &TransformOf(*c.expected) : nullptr, animator->GetBoneTransform(c.bone))
             << c.bone;
 }
+
+TEST_F(AnimatorTest, ClipsThatDoNotSuitTheAvatarAreWarnedAbout)
+{
+    const std::string generic =
+        "Generic Animator [Rig] has a human AnimationClip [walk] that cannot be applied on non-human Animator";
+    const std::string human = "Human Animator [Rig], has a generic AnimationClip [walk],  with animation on human "
+                              "transforms, animation on those transforms will be discarded";
+    struct Case
+    {
+        const char* what;
+        bool humanAvatar;
+        bool humanClip;
+        bool muscleClip;
+        UInt32 path; // of the clip's curve
+        const std::string* warning;
+    } cases[] = {
+        {"human clip, generic avatar", false, true, true, GenericRigBuilder::NodeID(1), &generic},
+        {"human clip without curves, generic avatar", false, true, false, 0, &generic},
+        {"generic clip on a human bone", true, false, true, 101, &human},
+        {"generic clip on no node", true, false, true, NameID("nowhere"), nullptr},
+        {"generic clip, generic avatar", false, false, true, GenericRigBuilder::NodeID(1), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test::HumanBuilder h;
+        Avatar* avatar = c.humanAvatar ? MakeHumanAvatar(h, assets) : MakeAvatar(2);
+        AnimationClip* clip = NewClip("walk");
+        assets.push_back(clip);
+        if (c.muscleClip)
+        {
+            *clip->EnsureMuscleClip() = *rig.Clip({{1, 0, 0, 1}});
+            clip->EnsureMuscleClip()->m_Clip->m_Binding->m_ValueArray[0].m_ID = c.path;
+        }
+        if (c.humanClip)
+            clip->SetAnimationType(AnimationClip::kHumanoid);
+        ConsoleCapture console;
+        Character character = MakeCharacter(avatar, MakeController(1, {clip}), 2);
+        ASSERT_TRUE(character.animator->IsInitialized());
+        for (const std::string* text : {&generic, &human})
+            EXPECT_EQ(text == c.warning ? 1u : 0u, console.Count(*text)) << console.Text();
+    }
+}
