@@ -108,16 +108,16 @@ public static class TextTable
         return (string)numberedFields[n].GetValue(texts) ?? "";
     }
 
-    // One generator seeded from the clock once: a new one per pick, seeded
-    // from the same clock tick, gave the same tip to every pick of a frame.
-    static readonly System.Random tipRandom = new System.Random(Environment.TickCount);
+    /// The seed of each tip's generator: the clock's milliseconds.
+    public static Func<int> TipSeed = () => Environment.TickCount;
 
-    /// A random tip of TextList4; never its last item. An empty list gives "".
+    /// A random tip of TextList4 from a generator made for this pick; never
+    /// the list's last item. An empty list gives "".
     public static string PickRandomText()
     {
         string[] list = TextList4;
         if (list == null || list.Length == 0) return "";
-        return list[tipRandom.Next(0, list.Length - 1)];
+        return list[new System.Random(TipSeed()).Next(0, list.Length - 1)];
     }
 
     /// The entry at index, "" for an index the list does not have.

@@ -144,16 +144,52 @@ namespace TavroGameTests
             RandomTextTable.First = new[] { new RandomTextItem { text = "x" }, new RandomTextItem { text = "y" },
                                             new RandomTextItem { text = "z" } };
             HashSet<string> seen = new HashSet<string>();
-            for (int i = 0; i < 400; i++)
+            Func<int> clock = TextTable.TipSeed;
+            int tick = 0;
+            // A tip's generator is seeded from the clock: each pick here is
+            // made at a later tick.
+            TextTable.TipSeed = () => ++tick;
+            try
             {
-                seen.Add(TextTable.PickRandomText());
-                seen.Add(RandomTextTable.PickFirst());
+                for (int i = 0; i < 400; i++)
+                {
+                    seen.Add(TextTable.PickRandomText());
+                    seen.Add(RandomTextTable.PickFirst());
+                }
+            }
+            finally
+            {
+                TextTable.TipSeed = clock;
             }
             Assert.IsFalse(seen.Contains("c") || seen.Contains("z"), string.Join(",", new List<string>(seen).ToArray()));
-            Assert.IsTrue(seen.Contains("x") && seen.Contains("y") && seen.Contains("a"));
+            Assert.IsTrue(seen.Contains("x") && seen.Contains("y") && seen.Contains("a") && seen.Contains("b"));
             Assert.AreEqual("", RandomTextTable.GetFirst(-1));
             Assert.AreEqual("", RandomTextTable.GetFirst(3));
             Assert.AreEqual("z", RandomTextTable.GetFirst(2));
+        }
+
+        /// Every tip pick makes a generator of its own from the clock, so the
+        /// picks of one clock tick give the same tip: the seed's first draw.
+        [Test]
+        public void EachTipPickSeedsANewGeneratorFromTheClock()
+        {
+            string[] tips = { "a", "b", "c", "d", "e" };
+            TextTable.Apply(TableText.Parse<TextRecord>("<TextRecord><text98>a,b,c,d,e</text98></TextRecord>", "test"));
+            Func<int> clock = TextTable.TipSeed;
+            try
+            {
+                foreach (int seed in new[] { 1, 77, 123456 })
+                {
+                    TextTable.TipSeed = () => seed;
+                    string first = tips[new System.Random(seed).Next(0, tips.Length - 1)];
+                    for (int i = 0; i < 20; i++)
+                        Assert.AreEqual(first, TextTable.PickRandomText(), "seed " + seed + ", pick " + i);
+                }
+            }
+            finally
+            {
+                TextTable.TipSeed = clock;
+            }
         }
 
         // An existing list without items gives "" where the draw would index -1.
