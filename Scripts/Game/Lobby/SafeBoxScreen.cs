@@ -77,11 +77,10 @@ public class SafeBoxScreen : ScreenBase
 
     public override void ApplyVisibility(bool show, bool companion)
     {
-        bool wasShown = isShown;
         base.ApplyVisibility(show, companion);
-        // A screen that was not shown leaves the companion alone when its
-        // group hides it: the hall's start would show the menu bar otherwise.
-        if (show || wasShown) HallController.SetCompanionVisible(companion);
+        // The companion follows the flag on every call, a hide by the group
+        // of a screen never shown included.
+        HallController.SetCompanionVisible(companion);
         Init();
         if (!show)
         {

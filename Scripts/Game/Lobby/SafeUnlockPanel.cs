@@ -69,9 +69,6 @@ public class SafeUnlockPanel : MonoBehaviour
     void Refuse()
     {
         if (errorLabel != null) errorLabel.enabled = true;
-        // The refused password is masked: typed on after it, the next try
-        // would be the old one with the new one appended, unseen.
-        if (passwordInput != null) passwordInput.SetText("");
         if (!Player.IsMobileOrEditorPlatform() && passwordInput != null)
             UICamera.SetSelection(passwordInput.gameObject);
     }

@@ -162,11 +162,10 @@ public class SoundSettingsScreen : ScreenBase
 
     public override void ApplyVisibility(bool show, bool companion)
     {
-        bool wasShown = isShown;
         base.ApplyVisibility(show, companion);
-        // A screen that was not shown leaves the companion alone when its
-        // group hides it: the hall's start would show the menu bar otherwise.
-        if (show || wasShown) HallController.SetCompanionVisible(companion);
+        // The companion follows the flag on every call, a hide by the group
+        // of a screen never shown included.
+        HallController.SetCompanionVisible(companion);
         InitOnce();
         // The settings outlive the hall level, its widgets do not: a hall
         // loaded again after a table showed its scene's switches and sliders,

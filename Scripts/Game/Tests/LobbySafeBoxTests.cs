@@ -114,6 +114,8 @@ namespace TavroGameTests
                 SafeUnlockPanel.passwordInput.SetText(new string('k', c.n) + "  ");
                 LobbyFixture.Click(unlock.submitButton);
                 Assert.AreEqual(!c.ok, unlock.errorLabel.enabled, c.n + " characters");
+                Assert.AreEqual(new string('k', c.n) + "  ", SafeUnlockPanel.passwordInput.inputText,
+                                c.n + " characters: a refusal keeps the typed text");
                 if (c.ok) sent++;
             }
             List<WirePacket> requests = SafeRequests(sent);
@@ -135,7 +137,7 @@ namespace TavroGameTests
                 Answer(1, 7, 0, 0);
             });
             Assert.IsTrue(unlock.errorLabel.enabled, "a refused password shows the error");
-            Assert.AreEqual("", SafeUnlockPanel.passwordInput.inputText, "a retyped password replaces the refused one");
+            Assert.AreEqual(password, SafeUnlockPanel.passwordInput.inputText, "the server's refusal keeps the typed text");
             Assert.AreEqual("", SafeBoxScreen.PasswordDigest);
             Assert.IsFalse(deposit.gameObject.active);
 
@@ -166,6 +168,23 @@ namespace TavroGameTests
             string prefs = File.Exists(lobby.Hub.PrefsPath) ? File.ReadAllText(lobby.Hub.PrefsPath) : "";
             Assert.IsFalse(prefs.Contains(password) || prefs.Contains(MessageDate.SaltedMd5(password)),
                            "nor in the saved settings");
+        }
+
+        /// The box hands its companion flag on at every call, also a hide of
+        /// the box that is hidden already (its group hiding it).
+        [Test]
+        public void TheCompanionFollowsTheFlagAtEveryCall()
+        {
+            PlainScreen menu = lobby.Root(HallController.CompanionScreenName).AddComponent<PlainScreen>();
+            box.ApplyVisibility(false, false);
+            Assert.IsFalse(menu.isShown, "hidden without its companion");
+            box.ApplyVisibility(false, true);
+            Assert.IsFalse(box.isShown, "the box stays hidden");
+            Assert.IsTrue(menu.isShown, "hidden by its group with the companion flag");
+            box.ApplyVisibility(true, false);
+            Assert.IsFalse(menu.isShown, "shown without its companion");
+            box.ApplyVisibility(true, true);
+            Assert.IsTrue(menu.isShown, "shown with its companion");
         }
 
         [Test]

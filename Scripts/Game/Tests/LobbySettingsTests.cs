@@ -64,6 +64,26 @@ namespace TavroGameTests
             Assert.IsTrue(SoundSettingsScreen.Channel1On && SoundSettingsScreen.Channel2On);
         }
 
+        /// The screen hands its companion flag on at every call: hidden by its
+        /// group before it was ever shown (the hall's start) it brings the
+        /// menu bar up, and it takes the bar along when shown and hidden.
+        [Test]
+        public void TheCompanionFollowsTheFlagAtEveryCall()
+        {
+            PlainScreen menu = lobby.Root(HallController.CompanionScreenName).AddComponent<PlainScreen>();
+            SoundSettingsScreen screen = Sound();
+            menu.ApplyVisibility(false, false);
+            screen.ApplyVisibility(false, true);
+            Assert.IsFalse(screen.isShown, "it stays hidden");
+            Assert.IsTrue(menu.isShown, "hidden by its group before it was shown, with the companion flag");
+            screen.ApplyVisibility(true, false);
+            Assert.IsFalse(menu.isShown, "shown without its companion");
+            screen.ApplyVisibility(true, true);
+            Assert.IsTrue(menu.isShown, "shown with its companion");
+            screen.ApplyVisibility(false, false);
+            Assert.IsFalse(menu.isShown, "and hidden with it");
+        }
+
         [Test]
         public void SwitchesSlidersAndOptionsRaiseTheRelays()
         {
