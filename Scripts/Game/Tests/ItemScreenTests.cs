@@ -62,7 +62,7 @@ namespace TavroGameTests
                     GameObject slot = ScreenBuilder.Child(go, ItemBuyScreen.SlotPrefix + i);
                     ScreenBuilder.Sprite(slot, "Back");
                     ScreenBuilder.Child(slot, "Buy");
-                    ScreenBuilder.Label(ScreenBuilder.Child(slot, "Quantity"), "Quantity Label", "数量×{n}");
+                    ScreenBuilder.Label(ScreenBuilder.Child(slot, "Quantity"), "Quantity Label", "数量");
                     ScreenBuilder.Label(slot, "Total");
                     ScreenBuilder.Label(slot, "Name");
                 }
@@ -70,14 +70,16 @@ namespace TavroGameTests
             screen.ApplyVisibility(true, false);
             Assert.IsFalse(ItemBuyScreen.SlotObject(2).active, "no third item: its slot is hidden");
             Assert.AreEqual("2500000000", ItemBuyScreen.Total(0).Text, "the total starts at one item");
-            Assert.AreEqual("数量×1", ItemBuyScreen.QuantityLabel(0).Text, "the button shows the quantity bought");
+            TextLabelWidget caption = ItemBuyScreen.QuantityButton(0).transform.Find("Quantity Label").GetComponent<TextLabelWidget>();
             List<string> seen = new List<string>();
             for (int k = 0; k < 4; k++)
             {
                 ScreenBuilder.Click(ItemBuyScreen.QuantityButton(0));
-                seen.Add(ItemBuyScreen.Quantity(0) + "=" + ItemBuyScreen.QuantityLabel(0).Text);
+                seen.Add(ItemBuyScreen.Quantity(0) + "=" + ItemBuyScreen.Total(0).Text);
             }
-            Assert.AreEqual("1=数量×1,2=数量×2,3=数量×3,1=数量×1", string.Join(",", seen.ToArray()));
+            Assert.AreEqual("1=2500000000,2=5000000000,3=7500000000,1=2500000000", string.Join(",", seen.ToArray()),
+                            "the total shows the quantity chosen");
+            Assert.AreEqual("数量", caption.Text, "the quantity button keeps its caption");
             ScreenBuilder.Click(ItemBuyScreen.QuantityButton(0));
             Assert.AreEqual("5000000000", ItemBuyScreen.Total(0).Text, "no overflow");
             ScreenBuilder.Click(ItemBuyScreen.QuantityButton(1));

@@ -28,8 +28,6 @@ public class ItemBuyScreen : ScreenBase
     static TextLabelWidget[] totalLabels = new TextLabelWidget[SlotCount];
     static TextLabelWidget[] nameLabels = new TextLabelWidget[SlotCount];
     static int[] quantities = new int[SlotCount];
-    static TextLabelWidget[] quantityLabels = new TextLabelWidget[SlotCount];
-    static string[] quantityTemplates = new string[SlotCount];
     static TextLabelWidget hintLabel;
     static bool listening;
 
@@ -37,7 +35,6 @@ public class ItemBuyScreen : ScreenBase
     public static GameObject BuyButton(int i) { return buyButtons[i]; }
     public static GameObject QuantityButton(int i) { return quantityButtons[i]; }
     public static TextLabelWidget Total(int i) { return totalLabels[i]; }
-    public static TextLabelWidget QuantityLabel(int i) { return quantityLabels[i]; }
     public static UIWidget Widget(int i) { return slotWidgets[i]; }
     public static int Quantity(int i) { return quantities[i]; }
     public static bool AwaitingResult { get { return awaitingResult; } }
@@ -81,10 +78,6 @@ public class ItemBuyScreen : ScreenBase
             slotWidgets[i] = ScreenParts.Part<UIWidget>(slot, "Back");
             buyButtons[i] = ScreenParts.Button(slot, "Buy", OnBuyClicked);
             quantityButtons[i] = ScreenParts.Button(slot, "Quantity", OnQuantityClicked);
-            // The quantity button's caption says how many the purchase takes.
-            Transform caption = quantityButtons[i] != null ? quantityButtons[i].transform.Find("Quantity Label") : null;
-            quantityLabels[i] = caption != null ? caption.GetComponent<TextLabelWidget>() : null;
-            quantityTemplates[i] = quantityLabels[i] != null ? quantityLabels[i].Text : "";
             totalLabels[i] = ScreenParts.Label(slot, "Total");
             nameLabels[i] = ScreenParts.Label(slot, "Name");
         }
@@ -118,13 +111,6 @@ public class ItemBuyScreen : ScreenBase
     static void ShowTotal(int i, WebItem item)
     {
         ScreenParts.SetText(totalLabels[i], ScreenParts.Decimal(item.price * Bought(i)));
-        if (quantityLabels[i] != null)
-        {
-            string template = quantityTemplates[i] ?? "";
-            string count = ScreenParts.Decimal(Bought(i));
-            ScreenParts.SetText(quantityLabels[i], template.Contains(Placeholder) ? template.Replace(Placeholder, count)
-                                                                                 : template + " " + count);
-        }
     }
 
     public override void ApplyVisibility(bool show, bool companion)
