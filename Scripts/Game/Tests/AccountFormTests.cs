@@ -29,6 +29,8 @@ namespace TavroGameTests
             GameConfigTable.NameCheckAddress = web.Address(WebServices.NameCheckPath);
             GameConfigTable.VerificationCodeAddress = web.Address(WebServices.VerificationPath);
             GameConfigTable.SettingsRequestAddress = web.Address(WebServices.SettingsPath);
+            // Open codes live for the process; each test starts before a name check.
+            RegistrationForm.codesEnabled = false;
         }
 
         [TearDown]
@@ -171,15 +173,14 @@ namespace TavroGameTests
             foreach (string name in new[] { AvatarPicker.PreviousName, AvatarPicker.NextName, AvatarPicker.Kind1Name,
                                             AvatarPicker.Kind2Name, AvatarPicker.OkName })
                 f.Child(root, name);
-            f.Label(root, AvatarPicker.HintName);
             root.AddComponent<AvatarPicker>();
             return root;
         }
 
         [Test]
-        public void ThePickerWalksTheAvatarsAndARefusedSubmissionCanBeRetried()
+        public void ThePickerWalksTheAvatarsAndARefusedSubmissionLeavesItBusy()
         {
-            Picker();
+            GameObject picker = Picker();
             AvatarPicker.Show("player1", "secret1", "Nick1", "0");
             AvatarPicker.OnPrevious(null);
             Assert.AreEqual("Avatar A5", AvatarPicker.CurrentSprite, "previous from the first");
@@ -190,20 +191,32 @@ namespace TavroGameTests
             AvatarPicker.OnNext(null);
             Assert.AreEqual("Avatar B3", AvatarPicker.CurrentSprite);
 
-            web.Script(WebServices.SettingsPath, WebAnswer.Fail(500));
+            web.Script(WebServices.SettingsPath, WebAnswer.Fail(500), WebAnswer.Text("0"));
             AvatarPicker.OnOk(null);
+            Assert.AreEqual(3, AvatarPicker.avatarIndex, "the index becomes the avatar's number");
+            string log = "";
+            hub.RunUntil(() => (log += HubFixture.Log(() => hub.Frames(1))).Contains("AvatarPicker: the avatar was not taken"),
+                         "the refusal");
+            Assert.IsTrue(AvatarPicker.busy, "a refusal leaves the picker busy");
             AvatarPicker.OnOk(null);
-            hub.RunUntil(() => !AvatarPicker.busy, "the refusal");
-            Assert.AreEqual(1, web.ReceivedAt(WebServices.SettingsPath).Count, "one request while busy");
-            Assert.AreEqual("f33", SignInFixture.Text(AvatarPicker.hintLabel));
-            Assert.AreEqual(2, AvatarPicker.avatarIndex, "the index stays");
+            hub.RunFor(200);
+            Assert.AreEqual(1, web.ReceivedAt(WebServices.SettingsPath).Count, "OK does nothing after a refusal");
+            Assert.AreEqual(3, AvatarPicker.avatarIndex);
 
+            // The picker's scene loaded again takes a new submission.
+            TavroEngine.Object.DestroyImmediate(picker);
+            Picker();
+            Assert.IsFalse(AvatarPicker.busy);
+            AvatarPicker.Show("player1", "secret1", "Nick1", "0");
+            AvatarPicker.OnKind2(null);
+            AvatarPicker.OnNext(null);
+            AvatarPicker.OnNext(null);
             SignInServers servers = hub.Own(new SignInServers());
             servers.Start();
             ConnectionSettings.LoginPort = servers.LoginPort;
-            web.Script(WebServices.SettingsPath, WebAnswer.Text("0"));
             AvatarPicker.OnOk(null);
             hub.RunUntil(() => MessageLogic.Phase == 3, "the new account's sign-in");
+            Assert.IsFalse(AvatarPicker.busy, "the accepted avatar ends the submission");
             List<WebServiceRequest> sent = web.ReceivedAt(WebServices.SettingsPath);
             Assert.AreEqual(2, sent.Count);
             foreach (WebServiceRequest r in sent)
@@ -252,6 +265,29 @@ namespace TavroGameTests
             hub.RunUntil(() => SignInFixture.Text(RegistrationForm.hints[5]) == "f16", "the failure");
             form.OnGetCode(null);
             hub.RunUntil(() => web.ReceivedAt(WebServices.VerificationPath).Count == 3, "the retry");
+        }
+
+        /// Codes opened by a name check stay open for the process: the form
+        /// of a hall loaded again asks for a code without a new check.
+        [Test]
+        public void OpenCodesOutliveTheForm()
+        {
+            RegistrationForm form = Registration();
+            RegistrationForm.nameInput.SetText(Phone);
+            web.Script(WebServices.CodeCheckPath, WebAnswer.Text("0"));
+            SignInFixture.Leave(RegistrationForm.nameInput);
+            hub.RunUntil(() => RegistrationForm.codesEnabled, "the name check");
+            TavroEngine.Object.DestroyImmediate(form.gameObject);
+            Assert.IsTrue(RegistrationForm.codesEnabled, "the form's end keeps the codes open");
+
+            form = Registration();
+            RegistrationForm.Reset();
+            RegistrationForm.nameInput.SetText(Phone);
+            web.Script(WebServices.VerificationPath, WebAnswer.Text(WebServices.VerificationAnswer("654321", Phone)));
+            form.OnGetCode(null);
+            hub.RunUntil(() => SignInFixture.Text(RegistrationForm.hints[5]) == "f17", "the code answer");
+            Assert.AreEqual(1, web.ReceivedAt(WebServices.CodeCheckPath).Count, "no second name check");
+            Assert.AreEqual(1, web.ReceivedAt(WebServices.VerificationPath).Count);
         }
 
         [Test]

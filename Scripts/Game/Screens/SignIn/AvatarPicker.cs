@@ -2,8 +2,8 @@ using TavroEngine;
 
 /// The avatar picker of a new account: five avatars of each of two kinds;
 /// OK submits the shown one and, once the service took it, signs the new
-/// account in. A refused or failed submission leaves the choice as it was
-/// and shows the general hint, so that the player can try again.
+/// account in. A refused or failed submission leaves the picker busy until
+/// its scene is loaded again.
 public class AvatarPicker : MonoBehaviour
 {
     public const string PreviewName = "Avatar Preview";
@@ -12,7 +12,6 @@ public class AvatarPicker : MonoBehaviour
     public const string Kind1Name = "Avatar Kind 1";
     public const string Kind2Name = "Avatar Kind 2";
     public const string OkName = "Avatar Ok";
-    public const string HintName = "Avatar Hint";
     /// The hall's sign-in screen, hidden once the new account signs in.
     public const string SignInScreenName = "Sign In";
 
@@ -26,7 +25,6 @@ public class AvatarPicker : MonoBehaviour
     public static int avatarIndex;
     public static string pendingAccount = "", pendingPassword = "", pendingChannel = "", pendingNickname = "";
     public static bool busy;
-    public static TextLabelWidget hintLabel;
     static AvatarPicker instance;
 
     void Awake()
@@ -59,7 +57,6 @@ public class AvatarPicker : MonoBehaviour
         kind1Button = Wire(root, Kind1Name, OnKind1);
         kind2Button = Wire(root, Kind2Name, OnKind2);
         okButton = Wire(root, OkName, OnOk);
-        hintLabel = AccountFormRules.FindLabel(root, HintName);
         initialised = true;
     }
 
@@ -87,7 +84,6 @@ public class AvatarPicker : MonoBehaviour
         Init();
         avatarKind = 1;
         avatarIndex = 0;
-        AccountFormRules.SetLabel(hintLabel, "");
         ShowCurrent();
         Debug.Log("AvatarPicker: shown for the new account");
     }
@@ -99,8 +95,9 @@ public class AvatarPicker : MonoBehaviour
 
     static string[] CurrentList { get { return avatarKind == 1 ? kind1Sprites : kind2Sprites; } }
 
-    /// The sprite the preview shows now.
-    public static string CurrentSprite { get { return CurrentList[avatarIndex]; } }
+    /// The sprite the preview shows now; after OK the index is the avatar's
+    /// number (1 to 5), which the next step through the list wraps.
+    public static string CurrentSprite { get { return CurrentList[avatarIndex % 5]; } }
 
     static void ShowCurrent()
     {
@@ -131,12 +128,13 @@ public class AvatarPicker : MonoBehaviour
         ShowCurrent();
     }
 
-    /// Submits the shown avatar as number index + 1; the index itself stays.
+    /// Submits the shown avatar: the index becomes its number, 1 to 5.
     public static void OnOk(GameObject ignored)
     {
         if (busy) return;
         busy = true;
-        SubmitAvatar(instance, pendingAccount, pendingChannel, avatarKind, avatarIndex + 1, pendingNickname,
+        avatarIndex++;
+        SubmitAvatar(instance, pendingAccount, pendingChannel, avatarKind, avatarIndex, pendingNickname,
                      pendingPassword);
     }
 
@@ -149,14 +147,14 @@ public class AvatarPicker : MonoBehaviour
 
     public static void OnAvatarAnswer(Reg_Type ignored, int code)
     {
-        busy = false;
         if (code != 0)
         {
-            AccountFormRules.SetLabel(hintLabel, TextTable.Field(33));
+            Debug.Log("AvatarPicker: the avatar was not taken (code " + code + ")");
             return;
         }
-        Debug.Log("AvatarPicker: avatar " + (avatarIndex + 1) + " of kind " + avatarKind + " taken; the new account signs in");
+        Debug.Log("AvatarPicker: avatar " + avatarIndex + " of kind " + avatarKind + " taken; the new account signs in");
         MessageLogic.Login(pendingAccount, pendingPassword);
         ScreenBase.SetScreenVisible(SignInScreenName, false);
+        busy = false;
     }
 }

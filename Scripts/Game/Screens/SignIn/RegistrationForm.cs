@@ -51,7 +51,6 @@ public class RegistrationForm : MonoBehaviour
         statusLabel = null;
         nameInput = null;
         initialised = false;
-        codesEnabled = false;
     }
 
     public void Init()
