@@ -12,10 +12,6 @@ public class PlayRewardScreen : ScreenBase
     public const string NoticeLabelName = "Notice Label";
     public const string GamesSeparator = "/";
     public const string RewardedPrefix = "已完成局数：";
-    /// The notice of a claimed presence reward: the prefix, the gold, the unit.
-    public const string ClaimedPrefix = "领奖成功：";
-    /// The value of request 2/50 that claims the presence reward.
-    public const byte PresenceRewardKind = 1;
     public const int PresenceSeconds = 1800;
 
     public SpriteSwapButton rewardButton;
@@ -41,10 +37,11 @@ public class PlayRewardScreen : ScreenBase
     protected override void OnScreenInit()
     {
         bool desktop = !Player.IsMobileOrEditorPlatform();
-        if (desktop && TargetGames > 0) MessageLogic.OnTableRelayA += OnGameCounted;
-        // The presence reward's answer is shown whatever the game count's
-        // target: the reward button is claimed on every desktop build.
-        if (desktop) MessageLogic.OnMsg2x50 += OnRewardAnswer;
+        if (desktop && TargetGames > 0)
+        {
+            MessageLogic.OnMsg2x50 += OnRewardAnswer;
+            MessageLogic.OnTableRelayA += OnGameCounted;
+        }
         // Nothing else shows the panel: on the desktop builds it stands in
         // the hall's corner while the player is in the lobby.
         if (desktop) MessageLogic.OnMsg2x1 += OnLobbyEntered;
@@ -118,6 +115,7 @@ public class PlayRewardScreen : ScreenBase
         }
         else if (seconds == PresenceSeconds)
         {
+            Debug.Log("PlayRewardScreen: thirty minutes of presence, the reward button is ready");
             if (rewardButton != null)
             {
                 rewardButton.IsEnabled = true;
@@ -144,15 +142,6 @@ public class PlayRewardScreen : ScreenBase
     public void OnRewardAnswer(int code, System.Collections.Generic.List<MatchCoin> items)
     {
         if (code == 2 && progressLabel != null) progressLabel.SetText(RewardedPrefix + Decimal(TargetGames));
-        if (code != PresenceRewardKind || noticeLabel == null) return;
-        long gold = 0;
-        if (items != null)
-            foreach (MatchCoin coin in items)
-                if (coin != null && coin.index == 0) gold = coin.amount;
-        noticeLabel.SetText(ClaimedPrefix + gold.ToString(System.Globalization.CultureInfo.InvariantCulture) +
-                            TextTable.UnitName(0));
-        noticeLabel.enabled = true;
-        Debug.Log("PlayRewardScreen: the presence reward of " + gold + " gold was paid");
     }
 
     public void OnTableEntered()
@@ -161,22 +150,10 @@ public class PlayRewardScreen : ScreenBase
         ApplyVisibility(false, false);
     }
 
-    /// The reward button, ready after thirty minutes of presence, claims the
-    /// presence reward (2/50 with 1) and starts the next thirty minutes. A
-    /// labelled button that did nothing left the reward it announced unpaid.
+    /// The reward button's click: the thirty minutes only light the button,
+    /// nothing is claimed by it.
     public void OnRewardClicked(GameObject button)
     {
-        if (seconds < PresenceSeconds) return;
-        Debug.Log("PlayRewardScreen: the presence reward is claimed");
-        MessageLogic.RequestMsg2x50(PresenceRewardKind);
-        seconds = 0;
-        if (rewardButton != null)
-        {
-            rewardButton.IsEnabled = false;
-            SetCollider(rewardButton.gameObject, false);
-        }
-        if (readyEffect != null) readyEffect.enabled = false;
-        if (progressLabel != null) progressLabel.SetText(Player.FormatClock(PresenceSeconds));
     }
 
     static string Decimal(int value)

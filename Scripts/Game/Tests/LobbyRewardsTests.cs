@@ -177,8 +177,10 @@ namespace TavroGameTests
             Assert.IsTrue(screen.rewardButton.IsEnabled);
         }
 
+        /// The thirty minutes light the reward button; its click claims
+        /// nothing, and the counter runs on.
         [Test]
-        public void TheReadyRewardButtonClaimsThePresenceRewardAndCountsAgain()
+        public void TheReadyRewardButtonDoesNothing()
         {
             PlayRewardScreen screen = PlayReward();
             GameObject button = screen.rewardButton.gameObject;
@@ -189,24 +191,46 @@ namespace TavroGameTests
                 if (Desktop) LobbyFixture.Click(button);
                 else screen.OnRewardClicked(button);
             };
-            press();
-            for (int i = 0; i < 1799; i++) screen.Tick();
-            press();
-            Assert.AreEqual(1799, screen.seconds, "a click before the thirty minutes claims nothing");
-            screen.Tick();
-            press();
-            Assert.AreEqual(0, screen.seconds, "the claim starts the next thirty minutes");
-            Assert.IsFalse(screen.rewardButton.IsEnabled || button.GetComponent<Collider>().enabled || screen.readyEffect.enabled);
-            Assert.AreEqual(Player.FormatClock(PlayRewardScreen.PresenceSeconds), screen.progressLabel.text);
-            press();
-            HubFixture.SpinUntil(() => LobbyFixture.RequestsOf(server, 2, 50).Count > 0, 5000);
-            lobby.Hub.RunFor(100);
-            Assert.AreSequenceEqual(new[] { "01" }, LobbyFixture.RequestsOf(server, 2, 50), "one claim, 2/50 with 1");
-            lobby.Hub.Deliver(2, 50, LobbyFixture.Amounts(1, 500));
-            Assert.AreEqual(Desktop, screen.noticeLabel.enabled, "the paid reward is told on the desktop");
-            if (Desktop) Assert.AreEqual(PlayRewardScreen.ClaimedPrefix + "500" + Unit(0), screen.noticeLabel.text);
             for (int i = 0; i < 1800; i++) screen.Tick();
-            Assert.IsTrue(screen.rewardButton.IsEnabled, "ready again after the next thirty minutes");
+            Assert.IsTrue(screen.rewardButton.IsEnabled && button.GetComponent<Collider>().enabled && screen.readyEffect.enabled);
+            press();
+            press();
+            Assert.AreEqual(1800, screen.seconds, "the click starts nothing over");
+            Assert.IsTrue(screen.rewardButton.IsEnabled && screen.readyEffect.enabled, "the button stays ready");
+            Assert.AreEqual("局", screen.progressLabel.text);
+            lobby.Hub.RunFor(200);
+            Assert.AreSequenceEqual(new string[0], LobbyFixture.RequestsOf(server, 2, 50), "nothing is claimed");
+            lobby.Hub.Deliver(2, 50, LobbyFixture.Amounts(1, 500));
+            Assert.IsFalse(screen.noticeLabel.enabled, "the notice label stays off");
+            Assert.AreEqual("", screen.noticeLabel.text);
+            Assert.AreEqual("局", screen.progressLabel.text, "an answer of another kind changes nothing");
+            // Frames of real time ran the screen's own ticker meanwhile.
+            int counted = screen.seconds;
+            screen.Tick();
+            Assert.AreEqual(counted + 1, screen.seconds, "the counter runs on");
+            Assert.IsTrue(screen.rewardButton.IsEnabled);
+        }
+
+        /// Without a positive game target the panel listens to neither the
+        /// game count nor the reward's answer; the presence count still runs.
+        [Test]
+        public void WithoutAGameTargetOnlyTheTableIsListenedTo()
+        {
+            foreach (int target in new[] { 0, -2 })
+            {
+                GameConfigTable.Config.serverLimit = target;
+                PlayRewardScreen screen = PlayReward();
+                LobbyFixture.Raise("OnTableRelayA", 2, 1);
+                lobby.Hub.Deliver(2, 50, LobbyFixture.Amounts(2));
+                Assert.AreEqual("", screen.progressLabel.text, "target " + target + ": no count and no answer shown");
+                for (int i = 0; i < 1800; i++) screen.Tick();
+                Assert.IsTrue(screen.rewardButton.IsEnabled, "target " + target + ": the presence count runs");
+                LobbyFixture.Raise("OnLoggedOut");
+                Assert.AreEqual(0, screen.seconds, "target " + target + ": a table resets the count");
+                TavroEngine.Object.DestroyImmediate(screen.gameObject);
+            }
+            lobby.Hub.RunFor(200);
+            Assert.AreSequenceEqual(new string[0], LobbyFixture.RequestsOf(server, 2, 50));
         }
 
         [Test]
