@@ -20,17 +20,26 @@ public class TierListScreen : ScreenBase
     public GameObject closeButton;
     public int page;
 
-    /// The table is loaded and the page buttons wired once per run, by the
-    /// first screen that needs it.
+    /// The table is loaded once per run, by the first screen that needs it:
+    /// a second load would append every group again.
     static bool staticInitialised;
+    /// This screen's page buttons and label are looked up and wired. They
+    /// are the screen's own: the hall loaded again after a table brings a
+    /// new screen, whose buttons a once-per-run wiring left dead and whose
+    /// page label it left empty.
+    bool wired;
 
     public static bool StaticInitialised { get { return staticInitialised; } }
 
     void InitOnce()
     {
-        if (staticInitialised) return;
-        staticInitialised = true;
-        RecordTable.Load();
+        if (!staticInitialised)
+        {
+            staticInitialised = true;
+            RecordTable.Load();
+        }
+        if (wired) return;
+        wired = true;
         previousButton = FindChild(PreviousName);
         nextButton = FindChild(NextName);
         GameObject label = FindChild(PageLabelName);
@@ -72,6 +81,7 @@ public class TierListScreen : ScreenBase
 
     public void Refresh(int newPage)
     {
+        InitOnce();
         page = newPage;
         if (pageLabel != null)
             pageLabel.SetText(Decimal(page + 1) + PageSeparator + Decimal(PageCount));
@@ -112,7 +122,15 @@ public class TierListScreen : ScreenBase
     public override void ApplyVisibility(bool show, bool companion)
     {
         base.ApplyVisibility(show, companion);
-        if (show) Refresh(0);
+        if (!show) return;
+        // The hub answers 2/60 after every hand, while the table is loaded:
+        // a hall loaded again shows the list the hub holds. Its rows find
+        // their parts as they first wake, which a hidden screen's rows do
+        // only now.
+        Player local = GameState.seats[0];
+        List<achieve> held = local != null ? local.ownedEntries : null;
+        if (held != null && held.Count > 0) OnEntries(held);
+        Refresh(0);
     }
 
     static string Decimal(int value) { return value.ToString(CultureInfo.InvariantCulture); }

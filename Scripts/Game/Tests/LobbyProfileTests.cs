@@ -260,9 +260,23 @@ namespace TavroGameTests
             Assert.AreEqual(3, nine.PageCount);
             Assert.AreEqual(0, TierList("Records None", 0).PageCount);
             nine.OnEntries(new List<achieve> { new achieve { id = 3, value = 1 } });
-            Assert.IsNull(nine.previousButton, "a second list of the run wires no page buttons");
             Assert.AreEqual("新手", nine.rows[0].titleLabel.text);
-            Assert.AreEqual(6, RecordTable.Groups.Count, "nor loads the table again");
+
+            // The hall loaded again after a table brings a new list, made
+            // after the hub's 2/60: it shows the entries the hub holds and
+            // pages with its own buttons; the table is not loaded again.
+            TierListScreen again = TierList("Records Again", 12);
+            again.ApplyVisibility(true, false);
+            Assert.AreEqual("新手", again.rows[0].titleLabel.text, "the rows show the list the hub holds");
+            Assert.AreEqual("学徒", again.rows[1].titleLabel.text);
+            Assert.AreEqual("1/3", again.pageLabel.text, "its own page label");
+            Assert.AreSequenceEqual(page0, Shown(again));
+            LobbyFixture.Click(again.nextButton);
+            Assert.AreEqual("2/3", again.pageLabel.text, "its own page buttons");
+            Assert.AreSequenceEqual(page1, Shown(again));
+            LobbyFixture.Click(again.previousButton);
+            Assert.AreEqual(0, again.page);
+            Assert.AreEqual(6, RecordTable.Groups.Count, "the table is not loaded again");
         }
     }
 
