@@ -40,6 +40,7 @@
 #include "tools/DataBuild/DataBuild.h"
 #include "tools/DataBuild/FontBuild.h"
 #include "tools/DataBuild/LaunchImageBuild.h"
+#include "tools/DataBuild/PictureBuild.h"
 #include "tools/DataBuild/MeshBuild.h"
 #include "tools/DataBuild/PrimitiveBuild.h"
 #include "tools/DataBuild/ScriptFieldsBuild.h"
@@ -351,6 +352,9 @@ std::string Builder::Build(const SourceValue& sources, std::vector<std::string>&
     if (!m_WidgetAssets.empty())
         files.push_back(kWidgetAssets);
     files.push_back(kMainData);
+    error = BuildPictures(sources["pictures"], files);
+    if (!error.empty())
+        return error;
     return BuildLaunchImages(sources["launchImages"], files);
 }
 

@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -1393,6 +1394,63 @@ TEST_F(DataBuildSources, PaintedImagesBuild)
         {"ten pips", [](json& s) { s["sharedAssets"][2]["faces"][0]["dots"] = 10; }, "outside the field's range"},
         {"a polygon of two corners", [](json& s) { s["sharedAssets"][1]["draw"]["ops"][5]["polygon"] = {0, 0, 1, 1}; },
          "is not a list of at least three x, y corners"},
+    };
+    ExpectEachRefused(sources, refusals, [&](const json& bad) { return Build(bad.dump()); });
+}
+
+// Pictures painted into PNG files of the data folder, one per name.
+TEST_F(DataBuildSources, PicturesBuildIntoPngFilesOfTheirOwn)
+{
+    json sources = GoodSources();
+    sources["pictures"] = json::parse(R"([
+        {"name": "shop-item1", "draw": {"size": [48, 40], "font": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "ops": [
+          {"rect": [0, 0, 48, 40], "radius": 6, "color": [240, 196, 70]}, {"text": "金币", "box": [0, 0, 48, 40], "size": 16}]}},
+        {"name": "shop-item2", "draw": {"size": [16, 16], "ops": [{"rect": [0, 0, 16, 16], "color": [0, 128, 255]},
+          {"rect": [0, 0, 16, 4], "color": [255, 0, 0]}]}}])");
+    ToolRun run = Build(sources.dump());
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const struct
+    {
+        const char* file;
+        unsigned width, height;
+    } written[] = {{"shop-item1.png", 48, 40}, {"shop-item2.png", 16, 16}};
+    for (const auto& w : written)
+    {
+        const std::string png = ReadAll(JoinPath(m_Out, w.file));
+        ASSERT_GT(png.size(), 33u) << w.file;
+        EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), png.substr(0, 8)) << w.file;
+        EXPECT_EQ("IHDR", png.substr(12, 4)) << w.file;
+        auto word = [&](size_t at) {
+            return (unsigned(uint8_t(png[at])) << 24) | (unsigned(uint8_t(png[at + 1])) << 16) |
+                   (unsigned(uint8_t(png[at + 2])) << 8) | unsigned(uint8_t(png[at + 3]));
+        };
+        EXPECT_EQ(w.width, word(16)) << w.file;
+        EXPECT_EQ(w.height, word(20)) << w.file;
+        EXPECT_EQ(6, png[25]) << w.file << ": RGBA";
+    }
+    // Upright: the painting's top rows are the file's first, which the
+    // engine's decoder stores last.
+    const std::string png = ReadAll(JoinPath(m_Out, "shop-item2.png"));
+    std::vector<uint8_t> argb;
+    auto target = [](void* user, int width, int height) -> uint8_t* {
+        std::vector<uint8_t>& out = *static_cast<std::vector<uint8_t>*>(user);
+        out.assign(size_t(width) * size_t(height) * 4, 0);
+        return out.data();
+    };
+    ASSERT_TRUE(DecodePNGToARGB32(reinterpret_cast<const uint8_t*>(png.data()), png.size(), target, &argb));
+    ASSERT_EQ(16u * 16u * 4u, argb.size());
+    const uint8_t* top = &argb[15 * 16 * 4];
+    const uint8_t* bottom = &argb[0];
+    EXPECT_EQ((std::vector<int>{255, 255, 0, 0}), (std::vector<int>{top[0], top[1], top[2], top[3]})) << "the top row";
+    EXPECT_EQ((std::vector<int>{255, 0, 128, 255}), (std::vector<int>{bottom[0], bottom[1], bottom[2], bottom[3]}))
+        << "the bottom row";
+
+    const SourceRefusal refusals[] = {
+        {"a path for a name", [](json& s) { s["pictures"][0]["name"] = "../shop-item1"; }, "is not a plain file name"},
+        {"a name twice", [](json& s) { s["pictures"][1]["name"] = "shop-item1"; }, "names a picture given before"},
+        {"no drawing", [](json& s) { s["pictures"][1].erase("draw"); }, "has no \"draw\""},
+        {"a drawing the painter refuses", [](json& s) { s["pictures"][1]["draw"]["size"] = {0, 16}; },
+         "is not a size of 1 to 4096 pixels a side"},
     };
     ExpectEachRefused(sources, refusals, [&](const json& bad) { return Build(bad.dump()); });
 }
