@@ -109,6 +109,43 @@ namespace TavroTestServer
 
         static string Picture(Item item) { return "item" + item.Id.ToString(CultureInfo.InvariantCulture) + ".png"; }
 
+        /// The identifiers of the catalogue's items, in its order.
+        public static int[] ItemIds
+        {
+            get
+            {
+                int[] ids = new int[Items.Length];
+                for (int i = 0; i < ids.Length; i++) ids[i] = Items[i].Id;
+                return ids;
+            }
+        }
+
+        /// The file of an item's picture in a data folder, which the data
+        /// build paints from its sources ("pictures").
+        public static string PictureFile(int id) { return "shop-item" + id.ToString(CultureInfo.InvariantCulture) + ".png"; }
+
+        /// Serves the pictures of a data folder in place of the plain colour
+        /// tiles: every item's picture must be there. The error, or null.
+        public static string ServePictures(WebServices web, string folder)
+        {
+            byte[][] pictures = new byte[Items.Length][];
+            for (int i = 0; i < Items.Length; i++)
+            {
+                string file = Path.Combine(folder, PictureFile(Items[i].Id));
+                try
+                {
+                    pictures[i] = File.ReadAllBytes(file);
+                }
+                catch (Exception e)
+                {
+                    return "the picture " + file + " cannot be read: " + e.Message;
+                }
+            }
+            for (int i = 0; i < Items.Length; i++)
+                web.Standing(PicturesPath + Picture(Items[i]), WebAnswer.Binary(pictures[i]));
+            return null;
+        }
+
         static string Attribute(string name, string value)
         {
             return " " + name + "=\"" + SecurityElement.Escape(value) + "\"";

@@ -14,7 +14,7 @@ namespace TavroTestServers
     /// services tell the person running them (a verification code's text
     /// message) goes to standard error as well.
     ///   mono TavroTestServers.exe [--until-input-closes] [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand]
-    ///                             [--bundle FILE]
+    ///                             [--bundle FILE] [--pictures FOLDER]
     ///   -> "TestServers: login 127.0.0.1:P web http://127.0.0.1:Q"
     /// Every hand deals a wall shuffled anew; with --arranged-hand every
     /// table deals the arranged hand of ArrangedHandWall instead; with
@@ -23,7 +23,9 @@ namespace TavroTestServers
     /// same play on other tiles), and the later ones shuffled; with --discard-win-hand the hand of
     /// DiscardWinHandWall; with --choice-hand the hand of ChoiceHandWall.
     /// With --bundle the web service serves that asset bundle file (the data
-    /// build's badge atlas) at ShopCatalog.BundlePath.
+    /// build's badge atlas) at ShopCatalog.BundlePath; with --pictures the
+    /// catalogue's item pictures are those the data build painted into that
+    /// folder (its data folder) instead of plain colour tiles.
     public static class Program
     {
         static bool arrangedHand;
@@ -33,8 +35,10 @@ namespace TavroTestServers
         static int arrangedHands;
         /// The bundle file served (--bundle FILE), or null.
         static string bundleFile;
+        /// The folder of the catalogue's pictures (--pictures FOLDER), or null.
+        static string picturesFolder;
         const string Usage =
-            "usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand] [--bundle FILE]";
+            "usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand] [--bundle FILE] [--pictures FOLDER]";
 
         /// A hand for playing by hand: the client (the dealer) holds a pair of
         /// 10s and its 14th tile is 33; the next seat discards a 10, which the
@@ -109,6 +113,11 @@ namespace TavroTestServers
                     bundleFile = args[++i];
                     continue;
                 }
+                if (arg == "--pictures" && i + 1 < args.Length && picturesFolder == null)
+                {
+                    picturesFolder = args[++i];
+                    continue;
+                }
                 Console.Error.WriteLine(Usage);
                 return 2;
             }
@@ -145,6 +154,12 @@ namespace TavroTestServers
             {
                 local.Start();
                 if (bundle != null) local.Web.Standing(ShopCatalog.BundlePath, WebAnswer.Binary(bundle));
+                string refusal = picturesFolder != null ? ShopCatalog.ServePictures(local.Web, picturesFolder) : null;
+                if (refusal != null)
+                {
+                    Console.Error.WriteLine("TestServers: " + refusal);
+                    return 2;
+                }
                 Console.WriteLine("TestServers: login 127.0.0.1:" + local.LoginPort.ToString(CultureInfo.InvariantCulture)
                                   + " web " + local.WebAddress);
                 Console.Out.Flush();

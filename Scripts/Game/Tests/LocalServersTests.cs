@@ -416,6 +416,43 @@ namespace TavroGameTests
             }
         }
 
+        /// A data folder's painted pictures replace the plain tiles, all of
+        /// them or none: a folder that lacks one is refused, naming it.
+        [Test]
+        public void TheCataloguePicturesOfADataFolderAreServed()
+        {
+            string folder = Path.Combine(Path.GetTempPath(), "shop-pictures-" + Guid.NewGuid().ToString("N"));
+            Directory.CreateDirectory(folder);
+            try
+            {
+                int[] ids = ShopCatalog.ItemIds;
+                for (int i = 1; i < ids.Length; i++)
+                    File.WriteAllBytes(Path.Combine(folder, ShopCatalog.PictureFile(ids[i])), ShopCatalog.Png(8, 8, (byte)i, 0, 0));
+                string refusal = ShopCatalog.ServePictures(local.Web, folder);
+                Assert.IsTrue(refusal != null && refusal.Contains(ShopCatalog.PictureFile(ids[0])), refusal ?? "taken");
+                byte[] tile = Fetch(ShopCatalog.PicturesPath + "item" + ids[1] + ".png");
+                Assert.AreEqual(Convert.ToBase64String(ShopCatalog.Png(64, 64, 80, 170, 230)), Convert.ToBase64String(tile),
+                                "a refused folder serves nothing of its own");
+
+                File.WriteAllBytes(Path.Combine(folder, ShopCatalog.PictureFile(ids[0])), ShopCatalog.Png(8, 8, 0, 9, 0));
+                Assert.IsNull(ShopCatalog.ServePictures(local.Web, folder));
+                for (int i = 0; i < ids.Length; i++)
+                    Assert.AreEqual(Convert.ToBase64String(File.ReadAllBytes(Path.Combine(folder, ShopCatalog.PictureFile(ids[i])))),
+                                    Convert.ToBase64String(Fetch(ShopCatalog.PicturesPath + "item" + ids[i] + ".png")),
+                                    "item " + ids[i]);
+            }
+            finally
+            {
+                Directory.Delete(folder, true);
+            }
+        }
+
+        byte[] Fetch(string path)
+        {
+            using (WebClient web = new WebClient())
+                return web.DownloadData(local.Web.Address(path));
+        }
+
         [Test]
         public void AnAccountKeepsItsMoneySafeBoxAndRewardsAcrossSignIns()
         {
