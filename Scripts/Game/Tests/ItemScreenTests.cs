@@ -463,6 +463,41 @@ namespace TavroGameTests
             for (int i = 0; i < 6; i++) Assert.IsNull(CatalogScreen.Cell(i).item, "a shorter list on a high page");
         }
 
+        /// The tab buttons are a radio group: the one of the list shown
+        /// looks chosen when the screen opens, and a click moves the choice.
+        [Test]
+        public void TheTabOfTheShownListLooksChosen()
+        {
+            CheckMarkToggle[] toggles = new CheckMarkToggle[4];
+            CatalogScreen screen = ScreenBuilder.Screen<CatalogScreen>(f, CatalogScreen.ScreenName, go =>
+            {
+                GameObject tabs = ScreenBuilder.Child(go, CatalogScreen.TabGroupName);
+                for (int i = 0; i < 4; i++)
+                {
+                    GameObject tab = ScreenBuilder.Child(tabs, CatalogScreen.TabPrefix + (i + 1));
+                    toggles[i] = tab.AddComponent<CheckMarkToggle>();
+                    toggles[i].checkMark = ScreenBuilder.Sprite(tab, "Selected");
+                    toggles[i].radioGroupRoot = tabs.transform;
+                    toggles[i].checkedAtStart = false;
+                    toggles[i].eventFunction = "";
+                }
+                tabs.AddComponent<CatalogTabGroup>();
+            });
+            Func<string> chosen = () => string.Join(",", Array.ConvertAll(toggles, t => t.IsChecked() ? "1" : "0"));
+            screen.ApplyVisibility(true, false);
+            hub.Frames(1);
+            Assert.AreEqual("0,0,0,1", chosen(), "the screen opens on list 2, the fourth tab's");
+            toggles[1].gameObject.SendMessage(UICamera.NotifyClick, SendMessageOptions.RequireReceiver);
+            Assert.AreEqual(3, CatalogScreen.CurrentTab);
+            Assert.AreEqual("0,1,0,0", chosen(), "the clicked tab");
+            toggles[1].gameObject.SendMessage(UICamera.NotifyClick, SendMessageOptions.RequireReceiver);
+            Assert.AreEqual("0,1,0,0", chosen(), "a second click keeps it chosen");
+            screen.ApplyVisibility(false, false);
+            CatalogScreen.SetTab(1);
+            screen.ApplyVisibility(true, false);
+            Assert.AreEqual("0,0,1,0", chosen(), "opened again on list 1, the third tab's");
+        }
+
         [Test]
         public void AFailedPurchaseEndsTheItemDetailsWait()
         {

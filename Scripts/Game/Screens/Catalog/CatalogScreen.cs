@@ -14,6 +14,10 @@ public class CatalogScreen : ScreenBase
     public const string TabGroupMessage = "ResetTabs";
     /// The lists the four tab buttons show, in their scene order.
     static readonly int[] TabLists = { 0, 3, 1, 2 };
+    public const int TabCount = 4;
+
+    /// The list tab button i (from 0) shows.
+    public static int TabList(int i) { return TabLists[i]; }
 
     static int currentTab = 2;
     static int currentPage;
