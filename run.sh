@@ -2,7 +2,7 @@
 # Sets everything up on a fresh Debian machine, builds, and runs the game on
 # the game's data folder the build made, with the loopback test servers
 # (login, game and account web service, which also serves the data build's
-# badge bundle) started on free ports for it and
+# badge bundle and catalogue pictures) started on free ports for it and
 # stopped when it quits; the servers log every request they receive in
 # build/TestServers.log, and print a registration's verification code here
 # (in place of the text message a real service sends).
@@ -60,7 +60,7 @@ if [[ -z "$server" ]]; then
     # registration's verification code) comes here, on standard error, as
     # well as into their log.
     MONO_PATH="$build/Data/Managed:$build/ManagedTests" mono "$build/ManagedTests/TavroTestServers.exe" \
-        --bundle "$build/GameData/badges.tavro3d" >>"$servers_log" 2> >(tee -a "$servers_log" >&2) &
+        --bundle "$build/GameData/badges.tavro3d" --pictures "$build/GameData" >>"$servers_log" 2> >(tee -a "$servers_log" >&2) &
     servers_pid=$!
     for _ in $(seq 1 100); do
         grep -q '^TestServers: login' "$servers_log" && break

@@ -157,7 +157,7 @@ def menu(n):
 # the top edge once pulled out, 1 to 9 and quit.
 MENU_HANDLE = (470, 358)
 MENU_Y = 330
-MENU_X = {1: -415, 2: -322, 3: -230, 4: -138, 5: -46, 6: 46, 7: 138, 8: 230, 9: 322, "quit": 414}
+MENU_X = {1: -387, 2: -301, 3: -215, 4: -129, 5: -43, 6: 43, 7: 129, 8: 215, 9: 301, "quit": 387}
 MENU_IDLE_FRAMES = 9 * 60
 
 
@@ -316,8 +316,9 @@ def main():
     env = dict(os.environ, MONO_PATH=assemblies, HOME=out)
     server_args = list(getattr(module, "SERVER_ARGS", []))
     # The web service serves the data folder's badge bundle, which desktop
-    # players load at start.
-    server_args += ["--bundle", os.path.join(data, "badges.tavro3d")]
+    # players load at start, and the catalogue pictures the data build
+    # painted there.
+    server_args += ["--bundle", os.path.join(data, "badges.tavro3d"), "--pictures", data]
     server = subprocess.Popen(["mono", servers_exe, "--until-input-closes"] + server_args, stdin=subprocess.PIPE,
                               stdout=open(servers_log, "w"), stderr=subprocess.STDOUT, env=env)
     try:

@@ -18,7 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-MONO_PATH="$assemblies" mono "$servers" ${server_args:-} --bundle "$data/badges.tavro3d" >"$out/servers" 2>&1 &
+MONO_PATH="$assemblies" mono "$servers" ${server_args:-} --bundle "$data/badges.tavro3d" --pictures "$data" >"$out/servers" 2>&1 &
 server_pid=$!
 for _ in $(seq 1 100); do
     grep -q '^TestServers: login' "$out/servers" && break

@@ -65,7 +65,7 @@ check frame00660.png 607 458 "0 60 60 130 30 100" "a choice tile is drawn before
 check frame00780.png 607 458 "200 255 200 255 180 255" "the first choice tile's face is not drawn"
 check frame00780.png 548 458 "200 255 200 255 180 255" "the second choice tile's face is not drawn"
 # The avatars' faces of the next seat's and the opposite seat's details.
-check frame00840.png 827 404 "0 60 30 130 20 100" "a detail panel shows before the plate's click"
-check frame00900.png 827 404 "220 255 180 230 140 200" "the next seat's details are not drawn"
-check frame00900.png 436 150 "220 255 180 230 140 200" "the opposite seat's details are not drawn"
+check frame00840.png 855 404 "0 60 30 130 20 100" "a detail panel shows before the plate's click"
+check frame00900.png 855 404 "220 255 180 230 140 200" "the next seat's details are not drawn"
+check frame00900.png 697 59 "220 255 180 230 140 200" "the opposite seat's details are not drawn"
 exit 0

@@ -23,10 +23,10 @@ BESIDE = (-40, -110, 70, 30)
 # The chat bar's 聊天 (in the log's strip), 短语, and a point of 发送 beside
 # its label; the phrase list above the bar's right half, its last phrase.
 CHAT = (-300, -210)
-PHRASES = (270, -250)
-SEND_EDGE = (70, -250)
-PHRASE_LIST = (223, -160, 240, 90)
-LAST_PHRASE = (200, -194)
+PHRASES = (270, -264)
+SEND_EDGE = (70, -264)
+PHRASE_LIST = (223, -174, 240, 90)
+LAST_PHRASE = (200, -208)
 BUTTON_BLUE = (15, 60, 60, 110, 120, 190)
 
 
@@ -60,7 +60,7 @@ def steps():
         Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
              settle=20, requests=["2/10"]),
         Step("chat log", "聊天 > a long line > 发送, then 记录",
-             open_clicks=[click(-300, -210), wait(30), click(-120, -250), type_text(LINE), click(120, -250),
+             open_clicks=[click(-300, -210), wait(30), click(-120, -264), type_text(LINE), click(120, -264),
                           wait(40), click(-150, -205)],
              settle=90, requests=["3/10"], logs=["ChatLogScreen: 【我·", "ChatLogScreen: 【系统】"],
              hall_after=False, check=cut_at_edge),

@@ -49,13 +49,16 @@ CATALOG_LIST3_TAB = (-130, 240)
 CATALOG_CELL = {1: (-300, 120), 2: (0, 120), 3: (300, 120)}
 
 # Colour ranges (r, g, b low and high) of what the screens draw: the toolkit's
-# blue buttons, the shop's coin icon, the test servers' item pictures.
+# blue buttons, the shop's coin icon, the backgrounds of the item pictures
+# the data build paints for the test servers (beside the item drawn on them).
 BUTTON_BLUE = (15, 60, 60, 110, 120, 190)
 COIN_GREEN = (30, 70, 95, 145, 50, 90)
 PICTURE_GREEN = (120, 180, 200, 255, 110, 170)
 PICTURE_RED = (210, 255, 90, 150, 90, 150)
 PICTURE_SEA = (60, 100, 140, 180, 90, 130)
 PICTURE_ORANGE = (230, 255, 120, 180, 60, 110)
+# The gold frame of the catalogue's chosen tab.
+TAB_GOLD = (230, 255, 190, 235, 60, 120)
 # Labels of white or gold glyphs on the dark panels read at least this well.
 READABLE = 4.5
 
@@ -124,12 +127,12 @@ CONFIRM_SUBMIT = (0, -200)
 # selector, 短语 and the lists they open above the bar (the second phrase,
 # the second channel).
 CHAT = (-300, -210)
-CHAT_CHANNEL = (-330, -250)
-CHAT_CHANNEL_2 = (-352, -186)
-CHAT_CHANNEL_LIST = (-350, -170, 40, 90)
-CHAT_PHRASES = (270, -250)
-CHAT_PHRASE_2 = (128, -206)
-CHAT_PHRASE_LIST = (130, -192, 230, 80)
+CHAT_CHANNEL = (-330, -264)
+CHAT_CHANNEL_2 = (-352, -200)
+CHAT_CHANNEL_LIST = (-350, -184, 40, 90)
+CHAT_PHRASES = (270, -264)
+CHAT_PHRASE_2 = (128, -220)
+CHAT_PHRASE_LIST = (130, -206, 230, 80)
 
 
 def distinct_links(frame):
@@ -226,10 +229,12 @@ def steps():
         # (the name gives way to the picture) over their prices.
         Step("catalogue", "menu bar > 道具", open_clicks=[menu(4)], close=[click(*CLOSE)], box=HALL_BUTTONS,
              requests=["web GET /shop/pictures/item"],
-             pixels=[("open", -300, 150, PICTURE_GREEN, "the first cell's picture is not drawn"),
-                     ("open", 0, 150, PICTURE_RED, "the second cell's picture is not drawn")],
+             pixels=[("open", -345, 150, PICTURE_GREEN, "the first cell's picture is not drawn"),
+                     ("open", -45, 150, PICTURE_RED, "the second cell's picture is not drawn"),
+                     ("open", 67, 240, TAB_GOLD, "the tab of the list shown (道具) does not look chosen")],
              contrast=[("open", (-300, 18, 100, 24), READABLE, "the first cell's price"),
-                       ("open", (0, 18, 100, 24), READABLE, "the second cell's price")],
+                       ("open", (0, 18, 100, 24), READABLE, "the second cell's price"),
+                       ("open", (-300, 77, 100, 22), READABLE, "the first cell's picture does not name its item")],
              plain=[("open", (-150, 120, 60, 140), "between the first two cells")]),
         # The table cloth is sent to an address: its form (name, e-mail,
         # address, post code) is filled and the purchase posted.
@@ -238,7 +243,7 @@ def steps():
              act=[click(120, 80), type_text("WangWei"), click(120, 25), type_text("wang@example.com"),
                   click(120, -30), type_text("BeijingRoad88"), click(120, -85), type_text("100000"), click(-140, -220)],
              close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(100, -160, 80, 24), requests=["web POST /shop/buy"],
-             pixels=[("open", -280, 110, PICTURE_SEA, "the item's picture is not drawn")],
+             pixels=[("open", -280, 183, PICTURE_SEA, "the item's picture is not drawn")],
              contrast=[("open", (-280, -10, 120, 24), READABLE, "the item's name under its picture")]
              + [("open", (-317, y, 48, 22), READABLE, "the %s caption" % what)
                 for y, what in ((-45, "分类"), (-80, "价格"), (-115, "奖杯"))]),
@@ -251,7 +256,7 @@ def steps():
              act=[click(-160, -200), wait(20), click(120, -30), wait(40),
                   click(120, 25), type_text(check_codes(CHECK_CODE_SEED, 1)[0]), click(0, -200)],
              close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(120, 100, 120, 20), requests=["2/71"],
-             pixels=[("open", -300, 120, PICTURE_ORANGE, "the item's icon is not drawn")]),
+             pixels=[("open", -345, 120, PICTURE_ORANGE, "the item's icon is not drawn")]),
         # The confirm panel of the same item: a value typed twice and the
         # panel's code copied, submitted (2/70); the servers' verdict and
         # reward are shown under the fields. Both panels draw their codes
@@ -280,7 +285,7 @@ def steps():
         # The servers end the game connection when a chat line asks them to:
         # the connection-lost notice of the text tables, whose button quits.
         Step("connection-lost notice", "聊天 > \"/drop\" 发送 > 确定",
-             open_clicks=[click(*CHAT), wait(20), click(-120, -250), type_text("/drop"), click(120, -250)],
+             open_clicks=[click(*CHAT), wait(20), click(-120, -264), type_text("/drop"), click(120, -264)],
              close=[click(*PANEL_OK)], box=PANEL, requests=["3/10"], quits=True,
              logs=["PanelSwitcher: notice 与服务器的连接已断开", "PanelSwitcher: confirmed", "Player shut down cleanly"]),
     ]

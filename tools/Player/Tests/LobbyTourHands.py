@@ -41,16 +41,16 @@ FIRST_ROOM = (-330, 60)
 ROOM_BACK = (380, 230)
 # The companion bar under the hall: 大厅, 房间.
 BAR_Y = -340
-ROOMS_SHORTCUT = (-90, BAR_Y)
+ROOMS_SHORTCUT = (0, BAR_Y)
 # The chat log's buttons: 聊天 opens the chat entry, 记录 folds the log out.
 CHAT_BUTTON = (-300, -210)
 LOG_BUTTON = (-150, -210)
 # The chat entry's input and 发送.
-CHAT_INPUT = (-120, -250)
-SEND = (120, -250)
+CHAT_INPUT = (-120, -264)
+SEND = (120, -264)
 # A point of 聊天 beside its label.
 CHAT_EDGE = (-350, -210)
-CHAT_ENTRY = (0, -250, 700, 50)
+CHAT_ENTRY = (0, -264, 700, 44)
 LOG_BOX = (-260, -110, 360, 140)
 # Item Buy: the first item's quantity and buy buttons, its 关闭; the message
 # panel's button.

@@ -14,12 +14,11 @@ from GameLobbyTour import Step, click, region_stats, type_text, wait
 CLOSE = (380, 230)
 FULL = (0, 0, 700, 420)
 
-# The companion bar under the hall: 大厅, 房间, 比赛, 快速开始.
+# The companion bar under the hall: 大厅, 房间, 比赛.
 BAR_Y = -340
-HALL_SHORTCUT = (-270, BAR_Y)
-ROOMS_SHORTCUT = (-90, BAR_Y)
-MATCHES_SHORTCUT = (90, BAR_Y)
-QUICK_SHORTCUT = (270, BAR_Y)
+HALL_SHORTCUT = (-180, BAR_Y)
+ROOMS_SHORTCUT = (0, BAR_Y)
+MATCHES_SHORTCUT = (180, BAR_Y)
 
 # The hall's own buttons.
 HALL_ROOMS = (-130, 0)
@@ -43,8 +42,8 @@ RESULT_OK = (0, -220)
 # chat entry's input and send button.
 CHAT_BUTTON = (-300, -210)
 LOG_BUTTON = (-150, -210)
-CHAT_INPUT = (-120, -250)
-SEND = (120, -250)
+CHAT_INPUT = (-120, -264)
+SEND = (120, -264)
 
 # The device's platform code (the default).
 PLATFORM = None
@@ -77,8 +76,9 @@ def steps():
         Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)], close_settle=0,
              box=(0, 0, 300, 160), settle=20, requests=["2/10"], logs=["DailyRewardPopup: day 3"]),
         # The popup slides away for a quarter of a second (15 frames); its
-        # summary flies once it is gone, crossing the box five frames later.
-        Step("floating text", "the daily reward's summary, flying once its popup is closed", box=(0, 0, 240, 40),
+        # summary flies once it is gone, between the hall's buttons and its
+        # title, crossing the box five frames later.
+        Step("floating text", "the daily reward's summary, flying once its popup is closed", box=(0, 105, 240, 50),
              settle=20, close=[wait(60)], logs=["FloatingText: "]),
         Step("room list by the companion bar, back by 大厅", "companion bar > 房间, then 大厅",
              open_clicks=[click(*ROOMS_SHORTCUT)], close=[click(*HALL_SHORTCUT)], box=FULL,
@@ -118,7 +118,7 @@ def steps():
              check=ticker_turns,
              pixels=[("open", *TICKER_EDGE, TICKER_BLUE, "the state ticker's strip is not drawn")]),
         Step("chat", "聊天, typed through the on-screen keyboard, 发送", open_clicks=[click(*CHAT_BUTTON)],
-             act=[click(*CHAT_INPUT), type_text("大家好")], close=[click(*SEND)], box=(0, -250, 700, 50),
+             act=[click(*CHAT_INPUT), type_text("大家好")], close=[click(*SEND)], box=(0, -264, 700, 44),
              requests=["3/10"], logs=["ChatLogScreen: 【我·"]),
         # The log's panel lies on the hall's own green: the box takes its
         # two lines of text, where the open log differs from the hall.
