@@ -40,6 +40,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/AwakeQueue.h"
@@ -65,6 +66,7 @@ struct Engine
             abort();
         persistent = new PathNamePersistentManager(0, 0);
         InitializeEngine();
+        BuildMessageHandler();
         Object::Produce<MonoManager>();
         AwakeQueue empty;
         CollectLoadedManagers(empty);

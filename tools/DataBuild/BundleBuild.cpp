@@ -24,6 +24,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
@@ -70,6 +71,8 @@ void AppendText(std::vector<UInt8>& out, const std::string& text)
 void StartClasses()
 {
     InitializeEngine();
+    // The player builds it in its graphics start-up, which a tool has none of.
+    BuildMessageHandler();
 }
 
 std::string BuildBundleFile(const SourceValue& sources, const std::string& serializedPath)

@@ -25,6 +25,7 @@
 #include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
@@ -72,6 +73,8 @@ void StartEngineClasses()
 {
     AddClassRegistrationArea(RegisterAssetClasses);
     InitializeEngine();
+    // The player builds it in its graphics start-up, which a tool has none of.
+    BuildMessageHandler();
     // Shaders are built (checked, and their built-in fallback made) on a
     // device of the player's kind.
     InstallShaderCheckDevice();

@@ -266,7 +266,6 @@ bool InitializeEngine()
 {
     GetMemoryManager().ThreadInitialize(256 * 1024);
     gMainThread = std::this_thread::get_id();
-    CreateJobScheduler();
     InitializeModuleInterfaces();
     // Every area of the engine in library order; the object model's own
     // classes come first through RegisterAllClasses.
@@ -304,7 +303,6 @@ bool InitializeEngine()
     InitializeRenderBufferManager();
     TagManager::RegisterDefaultTagsAndLayers();
     Object::CallInitializeClassCallbacks();
-    BuildMessageHandler();
     // Script method caches look up every engine message by its number.
     std::vector<ScriptEngineMessage> messages;
     const MessageHandler& handler = GetMessageHandler();
@@ -343,8 +341,12 @@ bool InitializeEngineGraphics()
     if (gGraphicsInitialized)
         return true;
     ConsolePrintf("Initialize engine version: %s\n", kEngineVersion);
+    CreateJobScheduler();
     StoreDeviceColorSpace();
     Object::CallPostInitializeClassCallbacks();
+    // Built from what the initialize and post-initialize callbacks
+    // registered; the managers preloaded before graphics send no message.
+    BuildMessageHandler();
     InitializeBuiltinResources();
     // The standard textures shaders fall back to, beside the built-in
     // resources; needs the device the shell has made.

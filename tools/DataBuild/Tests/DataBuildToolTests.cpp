@@ -24,6 +24,7 @@
 
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -270,6 +271,7 @@ TEST_F(DataBuildDump, BytesThatAreNotUtf8AreEscapedReversibly)
     std::string name = "caf\xc3\xa9 \xff\xfe \\x41 \xed\xa0\x80 \xc0\xaf end\xe6";
     {
         InitializeEngine();
+        BuildMessageHandler();
         PathNamePersistentManager persistent(0, 0);
         TextAsset* text = Object::Produce<TextAsset>();
         text->SetName(name.c_str());

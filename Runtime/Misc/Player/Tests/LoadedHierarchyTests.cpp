@@ -22,6 +22,7 @@
 #include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/Player/Tests/StoredScene.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Transform.h"
@@ -150,6 +151,7 @@ protected:
     static void StartEngine()
     {
         InitializeEngine();
+        BuildMessageHandler();
         // The script manager without its awake, which would load assemblies.
         Object::Produce<MonoManager>();
         AwakeQueue empty;
@@ -163,6 +165,7 @@ protected:
     static void WriteEngineScene()
     {
         InitializeEngine();
+        BuildMessageHandler();
         {
             PathNamePersistentManager writer(0, 0);
             StoredScene stored = MakeStoredScene();

@@ -14,6 +14,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
@@ -81,6 +82,7 @@ TEST(PlayerNavigationStep, BehavioursUpdateSeesTheAgentsOfThisFramesCrowdStep)
 {
     AddClassRegistrationArea(NavigationStepTest::RegisterNavigationStepTestClasses);
     InitializeEngine();
+    BuildMessageHandler();
     ASSERT_NE(GetINavMeshManager(), nullptr);
     ASSERT_EQ(GetINavMeshManager(), GetNavMeshManagerPtr());
     gClock = 0.0;

@@ -129,7 +129,11 @@ public:
 class PlayerLoopTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { InitializeEngine(); }
+    static void SetUpTestSuite()
+    {
+        InitializeEngine();
+        BuildMessageHandler();
+    }
     static void TearDownTestSuite() { CleanupEngine(); }
     void SetUp() override
     {
@@ -617,14 +621,52 @@ TEST(PlayerMessages, TheCleanUpFreesTheMessageListAndALaterStartHasTheMessagesAg
     CleanupEngine();
 }
 
-// One scheduler for the run: made by the engine's start-up, gone after its
-// clean-up.
-TEST(PlayerJobScheduler, LivesFromStartUpToCleanUp)
+namespace PlayerStartUpTest
 {
+// Registers its handler from its post-initialize callback, the last of the
+// classes' start-up callbacks.
+class PostInitializeListener : public Tavro::Component
+{
+    REGISTER_DERIVED_CLASS(PostInitializeListener, Component)
+public:
+    PostInitializeListener(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    static void OnLevelLoaded(void*, int, MessageData&) {}
+    static void PostInitializeClass()
+    {
+        RegisterMessageCallback(ClassID(215), kLevelWasLoaded, OnLevelLoaded, kMessageParameterInt);
+    }
+};
+IMPLEMENT_CLASS(PostInitializeListener, 215)
+
+void RegisterPostInitializeListener()
+{
+    Object::RegisterClassCallbacks(215, PostInitializeListener::RegisterClass, nullptr,
+                                   PostInitializeListener::PostInitializeClass, nullptr);
+}
+} // namespace PlayerStartUpTest
+
+using namespace PlayerStartUpTest;
+
+// The start-up without graphics numbers the messages but makes no job
+// scheduler and builds no message handler. The graphics start-up makes the
+// scheduler, which lives until the clean-up, and builds the handler once the
+// classes' post-initialize callbacks have registered theirs.
+TEST(PlayerGraphicsStartUp, MakesTheJobSchedulerAndBuildsTheMessageHandler)
+{
+    AddClassRegistrationArea(RegisterPostInitializeListener);
     DestroyJobScheduler();
     InitializeEngine();
-    EXPECT_NE(nullptr, GetJobSchedulerPtr());
-    CleanupEngine();
+    EXPECT_EQ(nullptr, GetJobSchedulerPtr());
+    ASSERT_GE(kTransformChanged.messageID, 0);
+    EXPECT_FALSE(GetMessageHandler().HasMessageCallback(kLensFlareClassID, kTransformChanged.messageID));
+    {
+        std::unique_ptr<PersistentManager> persistent(CreatePlayerPersistentManager());
+        ASSERT_TRUE(InitializeEngineGraphics());
+        EXPECT_NE(nullptr, GetJobSchedulerPtr());
+        EXPECT_TRUE(GetMessageHandler().HasMessageCallback(kLensFlareClassID, kTransformChanged.messageID));
+        EXPECT_TRUE(GetMessageHandler().HasMessageCallback(215, kLevelWasLoaded.messageID));
+        CleanupEngine();
+    }
     EXPECT_EQ(nullptr, GetJobSchedulerPtr());
 }
 
