@@ -167,6 +167,9 @@ void AppInit(const std::string& bundlePath)
     SetApplicationFolders(DeleteLastPathNameComponent(data), GetCachesDirectory(), GetDocumentsDirectory());
     if (!InitializeScriptRuntime({managed}, managed))
         Fail("   mono intialization failed\n");
+    // Beside the rest of the start-up from now on: the console's set-up it
+    // begins with is wanted as soon as the assemblies are loaded.
+    StartScriptRuntimeWarmUp();
     if (gRegisterShellInternalCalls != nullptr)
         gRegisterShellInternalCalls();
     InstallScreenManagerIPhone();

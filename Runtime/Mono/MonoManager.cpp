@@ -461,7 +461,6 @@ void MonoManager::AfterAssembliesLoaded()
 {
     WarmUpEngineAssembly(GetEngineImage());
     InitCommonScriptingClasses(m_CommonClasses, *this);
-    InstallScriptLogWriter();
 
     MonoMethod* setProjectFolder = GetEngineMonoMethod("StackTraceUtility", "SetProjectFolder");
     if (setProjectFolder == nullptr)
@@ -476,8 +475,7 @@ void MonoManager::AfterAssembliesLoaded()
         LogScriptingException(exception, 0, "");
 }
 
-// The managed console writes into the engine's console from the first load
-// of the assemblies on; a reload in the same domain keeps the writer it has.
+// A reload in the same domain keeps the writer it has.
 void MonoManager::InstallScriptLogWriter()
 {
     MonoDomain* domain = mono_domain_get();

@@ -67,6 +67,10 @@ public:
     void RebuildClassIDToScriptingClass(const std::vector<EngineClassInfo>& classes);
     virtual void AfterAssembliesLoaded();
     // Routes the managed console into the engine's console, once per domain.
+    // The host runs it once its assemblies are loaded: the player at the end
+    // of its start-up (the console's own set-up, which the first write to
+    // the console pays for, has been done beside the start-up by then), the
+    // test host right after the load.
     void InstallScriptLogWriter();
 
     // The registry of script assets: every loaded or created script asset.

@@ -149,16 +149,24 @@ void InvokeInClass(MonoClass* klass, const char* description, void* value, void*
 // logs its first number. Formatting a float and an integer once here does
 // that work, and splitting a string does the like for the string routines;
 // what it builds is shared by every thread, and a script that gets there
-// before this is done builds its own copy as before. Then, once the engine
-// API assembly is loaded, the bridges of the first frame's internal calls.
+// before this is done builds its own copy as before. The console's set-up
+// comes before all that, and once the engine API assembly is loaded, the
+// bridges of the first frame's internal calls after it.
 int WarmUpClassLibraries(void*)
 {
     MonoDomain* domain = mono_get_root_domain();
     MonoThread* thread = mono_thread_attach(domain);
-    // The native library first, through the initialiser of the class that
-    // binds it: its load is the longest part, and the engine's own loads of
-    // its graphics libraries, a few milliseconds into start-up, would wait
-    // for it.
+    // The console's own set-up first (its streams and their encodings, some
+    // forty methods to compile, 7 ms): the player routes the console into
+    // the engine's log at the end of its start-up, before which it must be
+    // done, and it takes long enough to need all the time there is.
+    if (MonoClass* console = mono_class_from_name(mono_get_corlib(), "System", "Console"))
+        if (MonoVTable* table = mono_class_vtable(domain, console))
+            mono_runtime_class_init(table);
+    // Then the native library, through the initialiser of the class that
+    // binds it: its load is the longest part of the rest, and the engine's
+    // own loads of its graphics libraries, a few milliseconds into start-up,
+    // would wait for it.
     if (MonoClass* native = mono_class_from_name(mono_get_corlib(), "", "Interop/Sys"))
         if (MonoVTable* table = mono_class_vtable(domain, native))
             mono_runtime_class_init(table);

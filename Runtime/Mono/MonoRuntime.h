@@ -24,10 +24,11 @@ std::vector<std::string> SplitScriptRuntimeOptions(const std::string& text);
 // it is not running.
 void CleanupScriptRuntime();
 
-// Runs, on a thread of its own, the class libraries' set-up on their first
-// use of culture data, number formatting and string splitting, which a
-// script's first formatted number otherwise pays for on the main thread.
-// Once per process; does nothing when the runtime is not running.
+// Runs, on a thread of its own, the class libraries' set-up of the console
+// and on their first use of culture data, number formatting and string
+// splitting, which the console's routing and a script's first formatted
+// number otherwise pay for on the main thread. Once per process; does
+// nothing when the runtime is not running.
 void StartScriptRuntimeWarmUp();
 
 // Hands the loaded engine API assembly to the warm-up, which then builds the

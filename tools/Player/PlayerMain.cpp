@@ -224,6 +224,9 @@ int main(int argc, char** argv)
         ConsolePrintf("   mono intialization failed\n");
         return 1;
     }
+    // Beside the rest of the start-up from now on: the console's set-up it
+    // begins with is wanted as soon as the assemblies are loaded.
+    StartScriptRuntimeWarmUp();
     RegisterPlayerInternalCalls();
     // Scripts reach the screen, touches, the mouse, keys and saved settings
     // through the device's bindings, as under the shell.

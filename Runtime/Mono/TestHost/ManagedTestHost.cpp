@@ -375,6 +375,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "the engine API assembly is missing from %s\n", managed.c_str());
     else
     {
+        // The console reaches the engine's log from the load on.
+        manager->InstallScriptLogWriter();
         // The built-in scripts that the player's registry lists from its data.
         for (const char* name : {"UserAuthorizationDialog", "Terrain", "GUISkin"})
         {
