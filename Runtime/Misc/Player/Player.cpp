@@ -606,6 +606,17 @@ void CleanupAllObjects()
 {
     DestroyAllDerivedFrom(kGameObjectClassID, IsPersistentOrKept);
     DestroyAllDerivedFrom(kGameObjectClassID, IsPersistentObject);
+    // With the scene gone: the transform its statically batched renderers
+    // drew with, the text meshes laid out for it, and the temporary render
+    // buffers it held, which go while their manager still knows them; then
+    // the back buffer is bound and every other render texture lets go of its
+    // surfaces before the objects go.
+    Tavro::Renderer::DestroyIdentityTransform();
+    TextMeshGenerator2::FlushAll();
+    if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
+        buffers->Cleanup();
+    if (IsGfxDevice())
+        RenderTexture::ReleaseAll();
     DeleteObjectsNotDerivedFromManagers(IsKeptObject);
     DeleteObjectsNotDerivedFromManagers(nullptr);
     for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; slot--)
@@ -637,25 +648,11 @@ void CleanupEngine()
     if (IsGfxDevice())
         GetGfxDevice().GLFinish();
     GetDelayedCallManager().ClearAll();
-    // Temporary buffers first, while the manager still knows them; then the
-    // back buffer is bound and every other render texture lets go of its
-    // surfaces before the objects go.
-    if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
-        buffers->Cleanup();
-    CleanupRenderBufferManager();
-    if (IsGfxDevice())
-        RenderTexture::ReleaseAll();
     BaseVideoTexture::StopAll();
     DestroyGeneratedTextures();
     // Cached text meshes are objects too, and name fonts that go now.
     TextMeshGenerator2::FlushAll();
-    CleanupGUIManager();
     CleanupAllObjects();
-    // After the scene's objects, which statically batched renderers draw
-    // with it.
-    Tavro::Renderer::DestroyIdentityTransform();
-    // The cursor's records name textures that are gone now.
-    CleanupCursor();
     ReleaseLegacyParticleState();
     // The default shader is the one object left; it goes while the object
     // registry it is listed in still exists.
@@ -664,9 +661,14 @@ void CleanupEngine()
     // lists the constants again.
     CleanupMessageIdentifierList();
     Object::CleanupAllClasses();
+    // The objects' destruction still reached these two.
+    CleanupRenderBufferManager();
+    CleanupGUIManager();
     UninstallEngineServices();
     // Lights, physics and particles hand it no more jobs now.
     DestroyJobScheduler();
+    // The cursor's records name textures that are gone now.
+    CleanupCursor();
     gEngineInitialized = false;
     gGraphicsInitialized = false;
 }

@@ -670,6 +670,85 @@ TEST(PlayerGraphicsStartUp, MakesTheJobSchedulerAndBuildsTheMessageHandler)
     EXPECT_EQ(nullptr, GetJobSchedulerPtr());
 }
 
+namespace PlayerCleanUpTest
+{
+// What the engine's clean-up still has when the scene's game objects go and
+// when the classes' clean-up callbacks run.
+struct CleanUpSight
+{
+    bool guiManagerWithTheScene = false;
+    bool bufferManagerWithTheScene = false;
+    bool heldBufferWithTheScene = false;
+    bool bufferManagerAtTheClassCleanUp = false;
+    bool cursorAtTheClassCleanUp = false;
+};
+CleanUpSight gCleanUpSight;
+
+class CleanUpWatcher : public Tavro::Component
+{
+    REGISTER_DERIVED_CLASS(CleanUpWatcher, Component)
+public:
+    CleanUpWatcher(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    void WillDestroyComponent() override
+    {
+        gCleanUpSight.guiManagerWithTheScene = GetGUIManagerPtr() != nullptr;
+        gCleanUpSight.bufferManagerWithTheScene = GetRenderBufferManagerPtr() != nullptr;
+        gCleanUpSight.heldBufferWithTheScene = LookUpObjectInIDMap(heldBuffer) != nullptr;
+    }
+    static void CleanupClass()
+    {
+        gCleanUpSight.bufferManagerAtTheClassCleanUp = GetRenderBufferManagerPtr() != nullptr;
+        gCleanUpSight.cursorAtTheClassCleanUp = GetCurrentCursor().texture != 0;
+    }
+    InstanceID heldBuffer = 0;
+};
+IMPLEMENT_CLASS(CleanUpWatcher, 216)
+
+void RegisterCleanUpWatcher()
+{
+    Object::RegisterClassCallbacks(216, CleanUpWatcher::RegisterClass, nullptr, nullptr, CleanUpWatcher::CleanupClass);
+}
+} // namespace PlayerCleanUpTest
+
+using namespace PlayerCleanUpTest;
+
+// The engine's clean-up destroys the scene while the render buffer manager
+// and the GUI manager are there and the scene's temporary buffers live, and
+// frees the two managers and the cursor's records after the classes' own
+// clean-up.
+TEST(PlayerCleanUp, TheSceneGoesBeforeTheManagersItReachesAndTheClassesBeforeTheCursor)
+{
+    AddClassRegistrationArea(RegisterCleanUpWatcher);
+    InitializeEngine();
+    BuildMessageHandler();
+    InitializeGUIManager();
+    GfxDeviceRecording* device = new GfxDeviceRecording();
+    SetGfxDevice(device);
+    DeviceCaps.hasRenderToTexture = true;
+    Texture2D* cursor = Object::Produce<Texture2D>();
+    cursor->Reset();
+    SetCursor(cursor, 1.0f, 1.0f);
+    const char* const components[] = {"Transform", nullptr};
+    Tavro::GameObject* go = CreateGameObjectWithComponents("Watched", components);
+    CleanUpWatcher* watcher = Object::Produce<CleanUpWatcher>();
+    go->AddComponentInternal(watcher);
+    RenderTexture* buffer = GetRenderBufferManager().GetTempBuffer(16, 16, 0, kRTFormatARGB32, 0, 1);
+    ASSERT_NE(nullptr, buffer);
+    watcher->heldBuffer = buffer->GetInstanceID();
+    gCleanUpSight = CleanUpSight();
+
+    CleanupEngine();
+    DestroyGfxDevice();
+    EXPECT_TRUE(gCleanUpSight.guiManagerWithTheScene);
+    EXPECT_TRUE(gCleanUpSight.bufferManagerWithTheScene);
+    EXPECT_TRUE(gCleanUpSight.heldBufferWithTheScene);
+    EXPECT_TRUE(gCleanUpSight.bufferManagerAtTheClassCleanUp);
+    EXPECT_TRUE(gCleanUpSight.cursorAtTheClassCleanUp);
+    EXPECT_EQ(nullptr, GetGUIManagerPtr());
+    EXPECT_EQ(nullptr, GetRenderBufferManagerPtr());
+    EXPECT_EQ(0, GetCurrentCursor().texture);
+}
+
 TEST(PlayerCursor, TheEngineShutDownClearsTheCursor)
 {
     InitializeEngine();
