@@ -506,6 +506,10 @@ void CollectLevelGameManagers(std::vector<InstanceID>& ids)
 
 void UnloadSceneObjects()
 {
+    // Kept cameras start the next level with empty results; every renderer
+    // seen in the last frame is told it is no longer seen, the scene's own
+    // before they go, and every kept one is seen anew.
+    FlushAllCullers();
     std::vector<InstanceID> ids;
     CollectSceneGameObjects(ids);
     // Roots first: each takes its hierarchy along. (The game object some
@@ -545,11 +549,6 @@ void UnloadSceneObjects()
         if (Object* manager = LookUpObjectInIDMap(id))
             DestroyObjectImmediate(manager, true);
     }
-    // The next level lays its texts out afresh.
-    TextMeshGenerator2::FlushAll();
-    // Kept cameras start the next level with empty results, and every kept
-    // renderer is seen anew.
-    FlushAllCullers();
     // The physics manager's hook after a level's objects are gone: an
     // emptied physics scene starts again.
     if (GameManager* physics = dynamic_cast<GameManager*>(GetContextManager(ManagerContext::kPhysicsManager)))
@@ -565,8 +564,10 @@ void FinishLevelLoad(const std::string& path, AwakeQueue& queue)
     // The previous level's assets that nothing alive references go now, not
     // at some later collection.
     GarbageCollectSharedAssets(true);
-    // Render textures made for the previous level are made again when next
+    // The level lays its texts out afresh, also those its awake laid out;
+    // render textures made for the previous level are made again when next
     // drawn into.
+    TextMeshGenerator2::FlushAll();
     RenderTexture::ReleaseAll();
     if (IsGfxDevice())
         GetGfxDevice().InvalidateState();

@@ -18,6 +18,13 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/CullQuery.h"
 #include "Runtime/Filters/Particles/ParticleRandom.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Input/TimeManager.h"
@@ -44,18 +51,31 @@
 namespace LevelTest
 {
 std::vector<std::pair<std::string, int>> gLoadedMessages;
+std::vector<std::string> gInvisibleMessages;
+bool gLayOutTextOnAwake = false;
 
-// Notes every "OnLevelWasLoaded" its game object receives.
+// Notes every "OnLevelWasLoaded" and "OnBecameInvisible" its game object
+// receives; lays a text out when it awakes, if asked to.
 class LevelListener : public Tavro::Component
 {
     REGISTER_DERIVED_CLASS(LevelListener, Component)
 public:
     LevelListener(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
 
+    void OnAwake(int mode) override
+    {
+        Super::OnAwake(mode);
+        if (gLayOutTextOnAwake)
+            TextMeshGenerator2::Get(UTF16Text("awake"), nullptr, 0, 0, 0, 16, 1, false, true, 0, 0);
+    }
     static void OnLevelLoaded(void* receiver, int, MessageData& data)
     {
         LevelListener* self = static_cast<LevelListener*>(receiver);
         gLoadedMessages.push_back({self->GetGameObject().GetName(), data.GetInt()});
+    }
+    static void OnBecameInvisible(void* receiver, int, MessageData&)
+    {
+        gInvisibleMessages.push_back(static_cast<LevelListener*>(receiver)->GetGameObject().GetName());
     }
 };
 IMPLEMENT_CLASS(LevelListener, 211)
@@ -160,6 +180,7 @@ protected:
         AddClassRegistrationArea(RegisterLevelTestClasses);
         InitializeEngine();
         RegisterMessageCallback(211, kLevelWasLoaded, LevelListener::OnLevelLoaded, kMessageParameterInt);
+        RegisterMessageCallback(211, kBecameInvisible, LevelListener::OnBecameInvisible, 0);
         BuildMessageHandler();
         WriteSecondLevel();
         WriteAssets();
@@ -302,6 +323,53 @@ TEST_F(LevelLoadingTest, ASingleLoadReplacesTheSceneAndKeepsMarkedHierarchies)
     EXPECT_NEAR(0.0, time.GetTimeSinceLevelLoad(), 1e-9);
 
     DestroyObjectImmediate(kept, true);
+}
+
+// A single load tells the renderers seen in the last frame, the unloaded
+// scene's among them, that they are no longer seen before anything goes; it
+// lays its texts out afresh once the new level has awoken, so a text laid out
+// by the level's awake goes with those laid out before; and its render
+// textures let go of their surfaces.
+TEST_F(LevelLoadingTest, ASingleLoadFlushesCullingFirstAndTextsAndRenderTexturesAfterTheLevelAwoke)
+{
+    SetGfxDevice(new GfxDeviceRecording());
+    DeviceCaps.hasRenderToTexture = true;
+    DeviceCaps.npotSupport = 1;
+    DeviceCaps.maxRenderTextureSize = 1024;
+    DeviceCaps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
+    RenderTexture* texture = Object::Produce<RenderTexture>();
+    texture->Reset();
+    texture->SetWidth(16);
+    texture->SetHeight(16);
+    texture->OnAwake(4);
+    // Kept through the unused-asset collection.
+    texture->SetHideFlags(4);
+    ASSERT_TRUE(texture->Create());
+
+    const char* const components[] = {"Transform", "MeshRenderer", nullptr};
+    Tavro::GameObject* seen = CreateGameObjectWithComponents("Seen", components);
+    seen->AddComponentInternal(Object::Produce<LevelListener>());
+    // In the renderer scene, and seen in the frame just ended.
+    FlushPendingRendererUpdates();
+    ASSERT_TRUE(seen->QueryComponent<Tavro::MeshRenderer>()->IsInScene());
+    CullQuery everything;
+    everything.cullingMask = ~0u;
+    GetRendererScene().CullForView(everything, [](void*, const RendererSceneEntry&, const AABB&) { return true; },
+                                   nullptr, nullptr);
+    GetRendererScene().EndFrameVisibility();
+    gInvisibleMessages.clear();
+    TextMeshGenerator2::FlushAll();
+    TextMeshGenerator2::Get(UTF16Text("before"), nullptr, 0, 0, 0, 16, 1, false, true, 0, 0);
+
+    gLayOutTextOnAwake = true;
+    ASSERT_TRUE(PlayerLoadLevel("lobby", -1, false));
+    gLayOutTextOnAwake = false;
+    EXPECT_EQ(std::vector<std::string>{"Seen"}, gInvisibleMessages);
+    EXPECT_EQ(nullptr, FindByName("Seen"));
+    EXPECT_EQ(0u, TextMeshGenerator2::GetCachedCount());
+    EXPECT_FALSE(texture->IsCreated());
+    DestroyObjectImmediate(texture, true);
+    DestroyGfxDevice();
 }
 
 TEST_F(LevelLoadingTest, AKeptObjectDestroyedByASceneObjectDuringTheUnloadIsGone)
