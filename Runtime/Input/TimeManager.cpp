@@ -256,9 +256,10 @@ void TimeManager::SetMaximumTimestep(float seconds)
 
 void TimeManager::SetTimeScale(float scale)
 {
-    // A negative scale would run every clock backwards, and due times of
-    // delayed calls with it: refused like the too-large ones.
-    if (scale >= 0.0f && scale < 100.0f)
+    // 0 and negative scales are kept (a negative one runs the dynamic clock
+    // backwards, the fixed steps stop); a value that is not a number fails
+    // the test too.
+    if (scale < 100.0f)
         m_TimeScale = scale;
     else
         ErrorString("Time.timeScale is out of range. Needs to be between 0.01 and 100.");

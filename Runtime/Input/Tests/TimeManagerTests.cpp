@@ -94,7 +94,9 @@ TEST_F(TimeManagerTest, ScaledClocks)
         double realFrame;
         double advance;
     };
-    const Case cases[] = {{2.0f, 0.01, 0.02}, {0.5f, 0.04, 0.02}, {0.0f, 0.05, 0.0}};
+    // A negative scale runs the dynamic clock backwards, and no fixed step
+    // follows it.
+    const Case cases[] = {{2.0f, 0.01, 0.02}, {0.5f, 0.04, 0.02}, {0.0f, 0.05, 0.0}, {-1.0f, 0.01, -0.01}};
     for (const Case& c : cases)
     {
         // Set after the default step: at time exactly 0 the step reads 0.02.
@@ -106,6 +108,10 @@ TEST_F(TimeManagerTest, ScaledClocks)
         double before = time.GetCurTime();
         int steps = Frame(c.realFrame);
         EXPECT_NEAR(c.advance, time.GetCurTime() - before, 1e-6) << c.scale;
+        if (c.scale < 0.0f)
+        {
+            EXPECT_EQ(0, steps);
+        }
         if (c.scale == 0.0f)
         {
             EXPECT_EQ(0, steps);
@@ -123,9 +129,15 @@ TEST_F(TimeManagerTest, TimeScaleRange)
     std::string text = CaptureErrors([](TimeManager& t) { t.SetTimeScale(100.0f); }, time);
     EXPECT_NE(std::string::npos, text.find("Time.timeScale is out of range. Needs to be between 0.01 and 100."));
     EXPECT_FLOAT_EQ(99.9f, time.GetTimeScale());
-    CaptureErrors([](TimeManager& t) { t.SetTimeScale(NAN); }, time);
-    CaptureErrors([](TimeManager& t) { t.SetTimeScale(-1.0f); }, time);
+    text = CaptureErrors([](TimeManager& t) { t.SetTimeScale(NAN); }, time);
+    EXPECT_NE(std::string::npos, text.find("Time.timeScale is out of range. Needs to be between 0.01 and 100."));
     EXPECT_FLOAT_EQ(99.9f, time.GetTimeScale());
+    // 0 and negative scales are accepted without a word.
+    EXPECT_EQ("", CaptureErrors([](TimeManager& t) { t.SetTimeScale(-1.0f); }, time));
+    EXPECT_EQ(-1.0f, time.GetTimeScale());
+    EXPECT_EQ("", CaptureErrors([](TimeManager& t) { t.SetTimeScale(0.0f); }, time));
+    EXPECT_EQ(0.0f, time.GetTimeScale());
+    time.SetTimeScale(1.0f);
 }
 
 TEST_F(TimeManagerTest, FixedDeltaTimeIsClampedAndRaisesTheMaximum)

@@ -206,18 +206,22 @@ namespace TavroEngineTests
     public class TimeSetterTests
     {
         [Test]
-        public void TimeScaleRefusesNegativeNaNAndTooLarge()
+        public void TimeScaleRefusesNaNAndTooLargeAndTakesZeroAndNegative()
         {
             float before = Time.timeScale;
-            foreach (float bad in new[] { -1.0f, -0.0001f, float.NaN, 100.0f, float.PositiveInfinity })
+            foreach (float bad in new[] { float.NaN, 100.0f, float.PositiveInfinity })
             {
                 string log = BehaviourHost.Capture(() => Time.timeScale = bad);
                 Assert.IsTrue(log.Contains("Time.timeScale is out of range. Needs to be between 0.01 and 100."),
                               bad + ": " + log);
                 Assert.AreEqual(before, Time.timeScale, bad.ToString());
             }
-            Time.timeScale = 0.0f;
-            Assert.AreEqual(0.0f, Time.timeScale);
+            foreach (float taken in new[] { -1.0f, -0.0001f, 0.0f, 99.9f })
+            {
+                string log = BehaviourHost.Capture(() => Time.timeScale = taken);
+                Assert.AreEqual("", log, taken.ToString());
+                Assert.AreEqual(taken, Time.timeScale, taken.ToString());
+            }
             Time.timeScale = before;
         }
 
