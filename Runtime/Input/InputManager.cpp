@@ -178,9 +178,9 @@ void InputAxis::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Snap, "snap");
     transfer.Transfer(m_Invert, "invert");
     transfer.Align();
-    transfer.Transfer(m_Type, "type", kSerializedMetaFlag);
-    transfer.Transfer(m_Axis, "axis");
-    transfer.Transfer(m_JoyNum, "joyNum");
+    transfer.TransferWithTypeString(m_Type, "type", "int", kSerializedMetaFlag);
+    transfer.TransferWithTypeString(m_Axis, "axis", "int");
+    transfer.TransferWithTypeString(m_JoyNum, "joyNum", "int");
 }
 
 void InputAxis::ApplyGravity(float dt)
