@@ -26,6 +26,7 @@ JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
       m_GroupCount(groupCount > 0 ? groupCount : 0),
       m_WorkerCount(workerCount > 0 ? workerCount : 0),
       m_Workers(nullptr),
+      m_FirstProcessor(firstProcessor),
       m_Quit(false),
       m_IdleWorkers(0),
       m_WakingWorkers(0),
@@ -43,10 +44,12 @@ JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
     {
         m_Workers = new Thread[m_WorkerCount];
         for (int i = 0; i < m_WorkerCount; ++i)
-        {
             m_Workers[i].SetName("TavroWorker");
-            m_Workers[i].Run(WorkerLoop, this, 0, firstProcessor < 0 ? -1 : firstProcessor + i);
-        }
+        // The first worker starts the others: making a thread is some tens
+        // of microseconds of system calls, a millisecond for a scheduler of
+        // fifteen processors that the creating thread (the engine's
+        // start-up) need not wait for.
+        m_Workers[0].Run(StartWorkersAndWork, this, 0, firstProcessor < 0 ? -1 : firstProcessor);
     }
 }
 
@@ -57,11 +60,21 @@ JobScheduler::~JobScheduler()
         m_Quit.store(true, std::memory_order_seq_cst);
         for (int i = 0; i < m_WorkerCount; ++i)
             m_WorkerSemaphore.Signal();
+        // The first worker has started every other one by the time it ends.
         for (int i = 0; i < m_WorkerCount; ++i)
             m_Workers[i].WaitForExit(true);
         delete[] m_Workers;
     }
     delete[] m_Groups;
+}
+
+int JobScheduler::StartWorkersAndWork(void* argument)
+{
+    JobScheduler* scheduler = static_cast<JobScheduler*>(argument);
+    const int first = scheduler->m_FirstProcessor;
+    for (int i = 1; i < scheduler->m_WorkerCount; ++i)
+        scheduler->m_Workers[i].Run(WorkerLoop, scheduler, 0, first < 0 ? -1 : first + i);
+    return WorkerLoop(argument);
 }
 
 int JobScheduler::BeginGroup(int jobCount)
@@ -369,6 +382,11 @@ int JobScheduler::WorkerLoop(void* argument)
     // Set while this worker is back from sleep or a spin and has not yet
     // passed the wake-ups on.
     bool arriving = true;
+    // A worker that has run no job yet sleeps at once when it finds none:
+    // the look before sleeping waits for a frame's next burst, and before
+    // the first there is none to wait for (the workers start with the
+    // engine, whose start-up they would only slow down).
+    bool worked = false;
     while (!scheduler->m_Quit.load())
     {
         JobInfo job;
@@ -380,9 +398,10 @@ int JobScheduler::WorkerLoop(void* argument)
                 arriving = false;
                 scheduler->WakeForUnclaimedJobs();
             }
+            worked = true;
             scheduler->RunJob(scheduler->m_Groups[jobGroup], job);
         }
-        else if (scheduler->SpinForWork())
+        else if (worked && scheduler->SpinForWork())
         {
             arriving = true;
         }

@@ -119,6 +119,8 @@ private:
     };
 
     static int WorkerLoop(void* scheduler);
+    // The first worker's body: it starts the other workers, then works.
+    static int StartWorkersAndWork(void* scheduler);
     bool IsValidGroup(int group) const { return group >= 0 && group < m_GroupCount; }
     // results may be null, and so may each of its entries.
     bool Submit(int group, JobFunc func, void* const* userData, void** const* results, int count);
@@ -144,6 +146,7 @@ private:
     int m_GroupCount;
     int m_WorkerCount;
     Thread* m_Workers;
+    int m_FirstProcessor;
     std::atomic<bool> m_Quit;
     SemaphoreLock m_Lock;
     Semaphore m_WorkerSemaphore;
