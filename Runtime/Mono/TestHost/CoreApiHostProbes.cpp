@@ -213,7 +213,40 @@ void RotateKeyboard(ScriptingBool before)
     else
         AfterKeyboardRotation();
 }
+
+// The touches as the host's input layer answers them: the platform input's,
+// or, while a test asks for it, a count of touches that the layer then
+// cannot hand out (-1: the platform input's own).
+int gUnansweredTouches = -1;
+
+int HostInput_get_touchCount()
+{
+    return gUnansweredTouches >= 0 ? gUnansweredTouches : GetTouchCount();
+}
+
+ScriptingBool HostInput_GetTouch(int index, Touch* out)
+{
+    Touch touch = {};
+    const bool answered = gUnansweredTouches < 0 && GetTouch(index, touch);
+    if (out != nullptr)
+        *out = touch;
+    return answered;
+}
+
+void CountUnansweredTouches(int count) { gUnansweredTouches = count < 0 ? -1 : count; }
 } // namespace
+
+void RegisterCoreApiInputLayer()
+{
+    static const InternalCallEntry kLayer[] = {
+        {"TavroEngine.Input::get_touchCount", (const void*)&HostInput_get_touchCount},
+        {"TavroEngine.Input::INTERNAL_CALL_GetTouch", (const void*)&HostInput_GetTouch},
+        {"TavroEngine.iPhoneInput::get_touchCount", (const void*)&HostInput_get_touchCount},
+        {"TavroEngine.iPhoneInput::INTERNAL_CALL_GetTouch", (const void*)&HostInput_GetTouch},
+        {"TavroTest.CoreApiHost::CountUnansweredTouches", (const void*)&CountUnansweredTouches},
+    };
+    RegisterInternalCalls(kLayer);
+}
 
 void RegisterCoreApiHostProbes()
 {

@@ -233,6 +233,7 @@ int main(int argc, char** argv)
     RegisterClockHostProbes();
     RegisterDeviceKitHostProbes();
     RegisterNetworkHostProbes();
+    RegisterCoreApiInputLayer();
     PrepareBehaviourHost();
 
     AddClassRegistrationArea(RegisterAssetClasses);

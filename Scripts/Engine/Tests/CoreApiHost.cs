@@ -77,6 +77,10 @@ namespace TavroTest
         /// An accelerometer sample of the coming frame, as the shell gives it.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void AddAcceleration(float x, float y, float z, double timestamp);
+        /// The input layer counts that many touches and hands none of them
+        /// out; -1 gives the platform input's own touches back.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CountUnansweredTouches(int count);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int PendingKeyboardRequests();
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -154,5 +154,36 @@ namespace TavroEngineTests
             Assert.AreEqual(Input.multiTouchEnabled, iPhoneInput.multiTouchEnabled);
             Assert.AreEqual(Input.locationService.lastData.latitude, iPhoneInput.lastLocation.latitude);
         }
+
+        [Test]
+        public void ATouchInsideTheCountThatTheInputLayerCannotGiveIsAnInternalError()
+        {
+            // Both classes and their arrays, over a layer that counts two
+            // touches and hands out none.
+            var reads = new Action<int>[] { i => Input.GetTouch(i), i => iPhoneInput.GetTouch(i) };
+            var arrays = new Action[] { () => { var all = Input.touches; }, () => { var all = iPhoneInput.touches; } };
+            CoreApiHost.CountUnansweredTouches(2);
+            try
+            {
+                Assert.AreEqual(2, Input.touchCount);
+                Assert.AreEqual(2, iPhoneInput.touchCount);
+                foreach (Action<int> read in reads)
+                {
+                    foreach (int index in new[] { -1, 2 })
+                        Assert.AreEqual("Index out of bounds.",
+                                        Assert.Throws<TavroException>(() => read(index)).Message, index.ToString());
+                    foreach (int index in new[] { 0, 1 })
+                        Assert.AreEqual("Internal error.",
+                                        Assert.Throws<TavroException>(() => read(index)).Message, index.ToString());
+                }
+                foreach (Action array in arrays)
+                    Assert.AreEqual("Internal error.", Assert.Throws<TavroException>(array).Message);
+            }
+            finally
+            {
+                CoreApiHost.CountUnansweredTouches(-1);
+            }
+            Assert.AreEqual(0, Input.touches.Length);
+        }
     }
 }
