@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Shaders/ProceduralMaterial.h"
 #include "Runtime/Shaders/ShadersClassRegistration.h"
 #include "Runtime/Graphics/ProceduralTexture.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/Tests/SerializeTestUtilities.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 namespace
 {
@@ -260,4 +262,31 @@ TEST_F(ProceduralTest, MaterialAndArchiveSerializedForms)
     SubstanceArchive* readArchive = Object::Produce<SubstanceArchive>();
     ASSERT_TRUE(ReadObjectFromVector(*readArchive, archiveBytes));
     EXPECT_EQ(readArchive->GetPackageData(), archive->GetPackageData());
+}
+
+// Textures name nothing they need, so the unused-asset collection does not
+// follow their references; a procedural texture names the material that
+// regenerates it, which stays while the texture is in use and goes with it.
+TEST_F(ProceduralTest, TheUnusedAssetCollectionKeepsTheMaterialOfAProceduralTextureInUse)
+{
+    ProceduralMaterial* material = Object::Produce<ProceduralMaterial>();
+    material->Reset();
+    material->SetIsPersistent(true);
+    ProceduralTexture* texture = MakeProceduralTexture();
+    texture->SetIsPersistent(true);
+    texture->GetSubstanceMaterial() = PPtr<ProceduralMaterial>(material);
+    const InstanceID materialID = material->GetInstanceID(), textureID = texture->GetInstanceID();
+    texture->SetHideFlags(kDontSave);
+    {
+        ConsoleCapture console;
+        GarbageCollectSharedAssets(true);
+    }
+    EXPECT_NE(nullptr, LookUpObjectInIDMap(materialID));
+    texture->SetHideFlags(0);
+    {
+        ConsoleCapture console;
+        GarbageCollectSharedAssets(true);
+    }
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(textureID));
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(materialID));
 }
