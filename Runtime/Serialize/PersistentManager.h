@@ -137,10 +137,13 @@ public:
             ready = other.ready.load();
             sceneObject = other.sceneObject;
             queued = other.queued;
+            order = other.order;
             return *this;
         }
 
         SInt32 instanceID = 0;
+        // The record's place among all records ever added.
+        unsigned order = 0;
         // Read only once `ready` is seen set.
         Object* object = nullptr;
         // Set by the loading thread after `object`, without the integration
@@ -235,11 +238,15 @@ protected:
     int m_SingleReadDepth = 0;
     bool m_IntegrationAllowed;
     // While the loading thread reads objects that the main thread integrates
-    // as they come (LoadObjectsThreadedAndIntegrate), a record not read yet
-    // at the head of the list is no fault, and the index keeps the ID of each
-    // record integrated, pointing at the list's end: an ID named twice in the
+    // as they come (LoadObjectsThreadedAndIntegrate), the main thread takes
+    // only the records handed over to it, a batch at a time (the ones after
+    // are queued or being read), and the index keeps the ID of each record
+    // integrated, pointing at the list's end: an ID named twice in the
     // request is not read again after its first read was integrated.
     bool m_ReadingWhileIntegrating = false;
+    // The records added before this place are handed over.
+    unsigned m_HandedOverBefore = 0;
+    bool IsHandedOver(const IntegrationRecord& record) const;
     // Records ever added; a main-thread load that waited for the main mutex
     // looks at the list again only when it grew in between.
     std::atomic<unsigned> m_IntegrationEntriesAdded{0};

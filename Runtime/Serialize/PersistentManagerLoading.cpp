@@ -51,8 +51,8 @@ PersistentManager::IntegrationRecord* PersistentManager::AddIntegrationEntryLock
     // Waiting, or integrated already during this request.
     if (!IsIndexableID(instanceID) || m_IntegrationIndex.find(instanceID) != m_IntegrationIndex.end())
         return nullptr;
-    m_IntegrationEntriesAdded.fetch_add(1, std::memory_order_relaxed);
     IntegrationRecord record;
+    record.order = m_IntegrationEntriesAdded.fetch_add(1, std::memory_order_relaxed);
     record.instanceID = instanceID;
     record.sceneObject = sceneObject;
     m_IntegrationList.push_back(record);
@@ -120,10 +120,17 @@ bool PersistentManager::HasPendingIntegration()
     return !m_IntegrationList.empty();
 }
 
+bool PersistentManager::IsHandedOver(const IntegrationRecord& record) const
+{
+    // Signed: the count of records ever added may wrap.
+    return int(record.order - m_HandedOverBefore) < 0;
+}
+
 bool PersistentManager::HasReadyIntegration()
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    return m_IntegrationAllowed && !m_IntegrationList.empty() && m_IntegrationList.front().ready;
+    return m_IntegrationAllowed && !m_IntegrationList.empty() && m_IntegrationList.front().ready &&
+           (!m_ReadingWhileIntegrating || IsHandedOver(m_IntegrationList.front()));
 }
 
 bool PersistentManager::IsInstanceIDBeingLoaded(SInt32 instanceID)
@@ -273,6 +280,8 @@ void PersistentManager::LoadObjectsThreadedAndIntegrate(const SInt32* instanceID
         Mutex::AutoLock lock(m_IntegrationMutex);
         m_IntegrationAllowed = true;
         m_ReadingWhileIntegrating = true;
+        // Whatever waits from before is read already.
+        m_HandedOverBefore = m_IntegrationEntriesAdded.load(std::memory_order_relaxed);
     }
     ReadObjectsThreaded(instanceIDs, count, progress, wakeMainThread);
     {
@@ -322,6 +331,9 @@ void PersistentManager::ReadObjectsThreaded(const SInt32* instanceIDs, int count
         }
         {
             Mutex::AutoLock integration(m_IntegrationMutex);
+            // The batch before, with what its reads read, is handed over.
+            if (m_ReadingWhileIntegrating)
+                m_HandedOverBefore = m_IntegrationEntriesAdded.load(std::memory_order_relaxed);
             for (size_t i = start; i < end; i++)
             {
                 QueuedRead& read = batch[i - start];
@@ -497,13 +509,13 @@ void PersistentManager::IntegrateLoadedObjects(float budgetSeconds)
         double start = SecondsNow();
         while (true)
         {
+            // The loading thread hands the rest over once it has read more.
+            if (m_ReadingWhileIntegrating && !IsHandedOver(m_IntegrationList.front()))
+                break;
             IntegrationRecord& first = m_IntegrationList.front();
             if (!first.ready)
             {
-                // The loading thread is reading it now, and hands over once
-                // it has read more.
-                if (!m_ReadingWhileIntegrating)
-                    ErrorString("Stalling Integration because ThreadAwake for object is not completed");
+                ErrorString("Stalling Integration because ThreadAwake for object is not completed");
                 break;
             }
             IntegrationRecord record = first;

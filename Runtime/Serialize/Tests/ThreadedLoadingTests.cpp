@@ -36,6 +36,26 @@ protected:
         RestartManager();
         return path;
     }
+
+    // A level of `length` assets at local IDs 1 and up, each referencing the
+    // next strongly; each asset's value is its local ID.
+    std::string WriteChain(int length)
+    {
+        std::string path = PathIn("chain");
+        std::vector<SerTestBase*> made;
+        for (int local = 1; local <= length; local++)
+        {
+            SerTestBase* object = Object::Produce<TestAsset>();
+            object->m_Value = local;
+            if (!made.empty())
+                made.back()->m_Strong = PPtr<Object>(object);
+            made.push_back(object);
+            EXPECT_TRUE(Manager().MakeObjectPersistent(object->GetInstanceID(), path, local));
+        }
+        EXPECT_TRUE(Manager().WriteFile(path));
+        RestartManager();
+        return path;
+    }
 };
 } // namespace
 
@@ -419,4 +439,128 @@ TEST_F(ThreadedLoadingTests, ObjectsAreIntegratedWhileTheRestAreRead)
     EXPECT_FALSE(Manager().IsIntegrationAllowed());
     for (SInt32 id : request)
         EXPECT_NE(nullptr, LookUpObjectInIDMap(id));
+}
+
+// A record whose read is not done answers no object, whatever its object
+// field holds meanwhile: the loading thread may still be filling the object
+// or running its ThreadAwake. Once the record is read it answers its object.
+TEST_F(ThreadedLoadingTests, ARecordNotReadYetAnswersNoPendingObject)
+{
+    TestAsset* object = Object::Produce<TestAsset>();
+    PersistentManager::IntegrationRecord* record = Manager().AddIntegrationEntry(999);
+    ASSERT_NE(nullptr, record);
+    record->object = object;
+    EXPECT_TRUE(Manager().IsInstanceIDBeingLoaded(999));
+    EXPECT_EQ(nullptr, Manager().FindPendingIntegrationObject(999));
+    record->ready = true;
+    EXPECT_EQ(object, Manager().FindPendingIntegrationObject(999));
+    record->object = nullptr;
+    Manager().SetIntegrationAllowed(true);
+    Manager().IntegrateLoadedObjects(10.0f);
+    EXPECT_FALSE(Manager().HasPendingIntegration());
+}
+
+namespace
+{
+thread_local bool t_FollowChain = false;
+int gChainLinksFound = 0;
+void FollowChainOnTheLoadingThread(SerTestBase& object)
+{
+    if (t_FollowChain && object.m_Strong.GetInstanceID() != 0 &&
+        FindObjectByIDLocked(object.m_Strong.GetInstanceID()) != nullptr)
+        gChainLinksFound++;
+}
+} // namespace
+
+// Each link of a chain read off the main thread follows the next from its
+// ThreadAwake: the single reads nest only 64 deep, since every one is a
+// level of the loading thread's stack, and the links past that are read when
+// they are first asked for, so no link is lost.
+TEST_F(ThreadedLoadingTests, AChainOfSingleReadsNestsSixtyFourDeepAndLosesNoLink)
+{
+    const int length = 200;
+    std::string path = WriteChain(length);
+    const SInt32 first = Manager().PathAndLocalIDToInstanceID(path, 1);
+    gChainLinksFound = 0;
+    ThreadAwakeHook() = FollowChainOnTheLoadingThread;
+    std::thread loader([&] {
+        t_FollowChain = true;
+        Manager().LoadObjectsThreaded(&first, 1, nullptr);
+    });
+    loader.join();
+    ThreadAwakeHook() = nullptr;
+    EXPECT_EQ(65u, ThreadAwakeLog().size());
+    EXPECT_EQ(64, gChainLinksFound);
+    Manager().IntegrateAllThreadedObjects();
+
+    SInt32 id = first;
+    for (int local = 1; local <= length; local++)
+    {
+        SerTestBase* link = dynamic_cast<SerTestBase*>(static_cast<Object*>(PPtr<Object>(id)));
+        ASSERT_NE(nullptr, link) << local;
+        EXPECT_EQ(local, link->m_Value);
+        id = link->m_Strong.GetInstanceID();
+    }
+    EXPECT_EQ(0, id);
+}
+
+namespace
+{
+PersistentManager* gHandOverManager = nullptr;
+PersistentManager::IntegrationRecord* gNotReadYet = nullptr;
+int gHandOvers = 0;
+std::string gAtStall, gAfterStall;
+size_t gAwakeAtStall = 0, gAwakeAfterStall = 0;
+
+// The main thread's part, at each hand-over of the loading thread.
+void IntegrateAtHandOver()
+{
+    if (++gHandOvers > 1)
+    {
+        gHandOverManager->IntegrateLoadedObjects(60.0f);
+        return;
+    }
+    {
+        ConsoleCapture console;
+        gHandOverManager->IntegrateLoadedObjects(60.0f);
+        gAtStall = console.Text();
+        gAwakeAtStall = AwakeLog().size();
+    }
+    gNotReadYet->ready = true;
+    {
+        ConsoleCapture console;
+        gHandOverManager->IntegrateLoadedObjects(60.0f);
+        gAfterStall = console.Text();
+        gAwakeAfterStall = AwakeLog().size();
+    }
+}
+} // namespace
+
+// While the loading thread reads beside the integration, the main thread
+// integrates what has been handed over to it and passes over the records
+// after them without a word; a record handed over that is still not ready
+// (here one waiting from before the request) stalls the integration with
+// the stalling message.
+TEST_F(ThreadedLoadingTests, IntegratingBesideTheReadsStallsOnAHandedOverRecordNotReadYet)
+{
+    const int count = PersistentManager::kIntegrationHandOverBatch + 10;
+    std::vector<SInt32> locals;
+    for (int i = 1; i <= count; i++)
+        locals.push_back(i);
+    std::string path = WriteLevel(locals);
+    std::vector<SInt32> request;
+    for (SInt32 local : locals)
+        request.push_back(Manager().PathAndLocalIDToInstanceID(path, local));
+    gHandOverManager = &Manager();
+    gHandOvers = 0;
+    gNotReadYet = Manager().AddIntegrationEntry(999);
+    ASSERT_NE(nullptr, gNotReadYet);
+
+    Manager().LoadObjectsThreadedAndIntegrate(request.data(), count, nullptr, &IntegrateAtHandOver);
+    EXPECT_NE(std::string::npos, gAtStall.find("Stalling Integration because ThreadAwake for object is not completed"));
+    EXPECT_EQ(0u, gAwakeAtStall);
+    EXPECT_EQ("", gAfterStall);
+    EXPECT_EQ(size_t(PersistentManager::kIntegrationHandOverBatch), gAwakeAfterStall);
+    EXPECT_EQ(size_t(count), AwakeLog().size());
+    EXPECT_FALSE(Manager().HasPendingIntegration());
 }
