@@ -167,8 +167,8 @@ void AppInit(const std::string& bundlePath)
     SetApplicationFolders(DeleteLastPathNameComponent(data), GetCachesDirectory(), GetDocumentsDirectory());
     if (!InitializeScriptRuntime({managed}, managed))
         Fail("   mono intialization failed\n");
-    // Beside the rest of the start-up from now on: the console's set-up it
-    // begins with is wanted as soon as the assemblies are loaded.
+    // Beside the rest of the start-up from now on: it begins with the
+    // console's set-up, which is wanted by the end of the start-up.
     StartScriptRuntimeWarmUp();
     if (gRegisterShellInternalCalls != nullptr)
         gRegisterShellInternalCalls();

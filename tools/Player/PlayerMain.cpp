@@ -224,8 +224,8 @@ int main(int argc, char** argv)
         ConsolePrintf("   mono intialization failed\n");
         return 1;
     }
-    // Beside the rest of the start-up from now on: the console's set-up it
-    // begins with is wanted as soon as the assemblies are loaded.
+    // Beside the rest of the start-up from now on: it begins with the
+    // console's set-up, which is wanted by the end of the start-up.
     StartScriptRuntimeWarmUp();
     RegisterPlayerInternalCalls();
     // Scripts reach the screen, touches, the mouse, keys and saved settings
