@@ -167,8 +167,7 @@ void AppInit(const std::string& bundlePath)
     SetApplicationFolders(DeleteLastPathNameComponent(data), GetCachesDirectory(), GetDocumentsDirectory());
     if (!InitializeScriptRuntime({managed}, managed))
         Fail("   mono intialization failed\n");
-    // Beside the rest of the start-up from now on: it begins with the
-    // console's set-up, which is wanted by the end of the start-up.
+    // Beside the rest of the start-up from now on.
     StartScriptRuntimeWarmUp();
     if (gRegisterShellInternalCalls != nullptr)
         gRegisterShellInternalCalls();

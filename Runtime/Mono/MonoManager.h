@@ -66,11 +66,9 @@ public:
     // The same from a given list of engine classes.
     void RebuildClassIDToScriptingClass(const std::vector<EngineClassInfo>& classes);
     virtual void AfterAssembliesLoaded();
-    // Routes the managed console into the engine's console, once per domain.
-    // The host runs it once its assemblies are loaded: the player at the end
-    // of its start-up (the console's own set-up, which the first write to
-    // the console pays for, has been done beside the start-up by then), the
-    // test host right after the load.
+    // Routes the managed console into the engine's console, once per domain:
+    // the test host's step once its assemblies are loaded. (The player has
+    // its script runtime's warm-up do it once its frame loop runs.)
     void InstallScriptLogWriter();
 
     // The registry of script assets: every loaded or created script asset.

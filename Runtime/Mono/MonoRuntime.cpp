@@ -28,6 +28,9 @@ std::mutex s_WarmUpLock;
 std::condition_variable s_WarmUpWake;
 MonoImage* s_WarmUpEngineImage = nullptr;
 std::atomic<bool> s_WarmUpStop{false};
+// Set once the player's frame loop is under way.
+bool s_FrameLoopUnderWay = false;
+std::atomic<bool> s_ConsoleRoutingAsked{false};
 
 // The internal calls the engine's own managed code makes in every first frame
 // (mouse events over the cameras, the GUI's events, behaviours made and
@@ -58,6 +61,35 @@ const char* const kFirstFrameInternalCalls[] = {
     "TavroEngine.Event:Internal_SetNativeEvent",
     "TavroEngine.Event:Cleanup",
 };
+
+// The engine's start-up member that routes the console into the engine's
+// log, run once the player's frame loop is under way: its first part, the
+// console's own set-up (its streams and their encodings, some forty methods
+// of the class libraries to compile, 7 ms), would otherwise hold the first
+// frame up, on the main thread or, beside it, through the runtime's locks.
+// Until it has run, the scripts' console writes reach the same console
+// through the runtime's own writer.
+void RouteConsoleOnceTheFrameLoopRuns()
+{
+    MonoImage* image = nullptr;
+    {
+        std::unique_lock<std::mutex> lock(s_WarmUpLock);
+        s_WarmUpWake.wait(lock, [] { return s_FrameLoopUnderWay || s_WarmUpStop; });
+        if (s_WarmUpStop)
+            return;
+        image = s_WarmUpEngineImage;
+    }
+    MonoMethodDesc* desc = mono_method_desc_new("TavroEngine.ScriptingApiStartup:InstallScriptLogWriter", true);
+    MonoMethod* method = desc != nullptr && image != nullptr ? mono_method_desc_search_in_image(desc, image) : nullptr;
+    if (desc != nullptr)
+        mono_method_desc_free(desc);
+    if (method == nullptr)
+        return;
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, nullptr, nullptr, &exception);
+    if (exception != nullptr)
+        ErrorString("The console could not be routed into the engine's log");
+}
 
 void CompileFirstFrameInternalCalls()
 {
@@ -149,24 +181,17 @@ void InvokeInClass(MonoClass* klass, const char* description, void* value, void*
 // logs its first number. Formatting a float and an integer once here does
 // that work, and splitting a string does the like for the string routines;
 // what it builds is shared by every thread, and a script that gets there
-// before this is done builds its own copy as before. The console's set-up
-// comes before all that, and once the engine API assembly is loaded, the
-// bridges of the first frame's internal calls after it.
+// before this is done builds its own copy as before. Then, once the engine
+// API assembly is loaded, the bridges of the first frame's internal calls,
+// and once the frame loop is under way, the console's routing.
 int WarmUpClassLibraries(void*)
 {
     MonoDomain* domain = mono_get_root_domain();
     MonoThread* thread = mono_thread_attach(domain);
-    // The console's own set-up first (its streams and their encodings, some
-    // forty methods to compile, 7 ms): the player routes the console into
-    // the engine's log at the end of its start-up, before which it must be
-    // done, and it takes long enough to need all the time there is.
-    if (MonoClass* console = mono_class_from_name(mono_get_corlib(), "System", "Console"))
-        if (MonoVTable* table = mono_class_vtable(domain, console))
-            mono_runtime_class_init(table);
-    // Then the native library, through the initialiser of the class that
-    // binds it: its load is the longest part of the rest, and the engine's
-    // own loads of its graphics libraries, a few milliseconds into start-up,
-    // would wait for it.
+    // The native library first, through the initialiser of the class that
+    // binds it: its load is the longest part, and the engine's own loads of
+    // its graphics libraries, a few milliseconds into start-up, would wait
+    // for it.
     if (MonoClass* native = mono_class_from_name(mono_get_corlib(), "", "Interop/Sys"))
         if (MonoVTable* table = mono_class_vtable(domain, native))
             mono_runtime_class_init(table);
@@ -184,6 +209,7 @@ int WarmUpClassLibraries(void*)
     InvokeInClass(mono_get_string_class(), "System.String:Split(char[])", mono_string_new(domain, "a,b"),
                   splitArgument);
     CompileFirstFrameInternalCalls();
+    RouteConsoleOnceTheFrameLoopRuns();
     mono_thread_detach(thread);
     return 0;
 }
@@ -331,6 +357,17 @@ void StartScriptRuntimeWarmUp()
     s_WarmUpThread->SetName("Script runtime warm-up");
     s_WarmUpThread->Run(WarmUpClassLibraries, nullptr);
     atexit(WaitForScriptRuntimeWarmUp);
+}
+
+void RouteConsoleBesideTheFrameLoop()
+{
+    if (s_ConsoleRoutingAsked.exchange(true))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(s_WarmUpLock);
+        s_FrameLoopUnderWay = true;
+    }
+    s_WarmUpWake.notify_all();
 }
 
 void WarmUpEngineAssembly(MonoImage* engineImage)

@@ -24,11 +24,10 @@ std::vector<std::string> SplitScriptRuntimeOptions(const std::string& text);
 // it is not running.
 void CleanupScriptRuntime();
 
-// Runs, on a thread of its own, the class libraries' set-up of the console
-// and on their first use of culture data, number formatting and string
-// splitting, which the console's routing and a script's first formatted
-// number otherwise pay for on the main thread. Once per process; does
-// nothing when the runtime is not running.
+// Runs, on a thread of its own, the class libraries' set-up on their first
+// use of culture data, number formatting and string splitting, which a
+// script's first formatted number otherwise pays for on the main thread.
+// Once per process; does nothing when the runtime is not running.
 void StartScriptRuntimeWarmUp();
 
 // Hands the loaded engine API assembly to the warm-up, which then builds the
@@ -36,6 +35,11 @@ void StartScriptRuntimeWarmUp();
 // assembly handed over counts; nothing is done without a warm-up running.
 struct _MonoImage;
 void WarmUpEngineAssembly(_MonoImage* engineImage);
+// Lets the warm-up route the console into the engine's log (the engine's
+// start-up member that installs the log writer), after the rest of its work;
+// the player calls it once its frame loop is under way, any later call does
+// nothing. Nothing is done without a warm-up running.
+void RouteConsoleBesideTheFrameLoop();
 // Those internal calls, as "Namespace.Class:method".
 std::vector<const char*> GetFirstFrameInternalCallNames();
 

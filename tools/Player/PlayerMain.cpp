@@ -224,8 +224,7 @@ int main(int argc, char** argv)
         ConsolePrintf("   mono intialization failed\n");
         return 1;
     }
-    // Beside the rest of the start-up from now on: it begins with the
-    // console's set-up, which is wanted by the end of the start-up.
+    // Beside the rest of the start-up from now on.
     StartScriptRuntimeWarmUp();
     RegisterPlayerInternalCalls();
     // Scripts reach the screen, touches, the mouse, keys and saved settings

@@ -503,12 +503,6 @@ bool PlayerLoadFirstLevel()
             return RefuseFirstLevel(FormatToString("'%s': %s", file, problem.c_str()));
     }
     GetTimeManager().ResetTime();
-    // The scripts' console writes reach the engine's log from here on;
-    // before, they reached the same console through the runtime's own
-    // writer. The console's own set-up, the costly part, has been done
-    // beside the start-up by the script runtime's warm-up.
-    if (MonoManager* scripts = GetMonoManagerPtr())
-        scripts->InstallScriptLogWriter();
     return true;
 }
 

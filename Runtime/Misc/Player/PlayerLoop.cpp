@@ -34,6 +34,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/MouseEventDispatch.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -43,6 +44,7 @@
 namespace
 {
 bool gInPlayerLoop = false;
+bool gFrameLoopUnderWay = false;
 bool gPresentPending = false;
 bool gFirstFramePresented = false;
 PlayerFrameStats gFrameStats;
@@ -236,6 +238,10 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         return true;
     }
     gInPlayerLoop = true;
+    // From the second frame on the script runtime's warm-up routes the
+    // console into the engine's log, out of the start-up's way.
+    if (gFrameLoopUnderWay)
+        RouteConsoleBesideTheFrameLoop();
 
     if (!hostRenders)
         UpdateMouseInsideWindow();
@@ -389,5 +395,6 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         GetGfxDevice().ClearStats();
 
     gInPlayerLoop = false;
+    gFrameLoopUnderWay = true;
     return true;
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -210,4 +212,29 @@ TEST(MonoRuntime, NumbersFormatTheSameWhileTheWarmUpRunsAndAfter)
         EXPECT_EQ("-12", FormattedOnThisThread(mono_get_int32_class(), "System.Int32:ToString()", &integer, nullptr));
     }
     EXPECT_EQ("", capture.Text());
+}
+
+// Once the player's frame loop is under way, the warm-up routes the console
+// into the engine's log: a managed console write then reaches the engine's
+// console. The routing takes the warm-up's own time, which the test waits
+// for.
+TEST(MonoRuntime, TheWarmUpRoutesTheConsoleOnceTheFrameLoopIsUnderWay)
+{
+    Manager();
+    StartScriptRuntimeWarmUp();
+    RouteConsoleBesideTheFrameLoop();
+    MonoMethodDesc* desc = mono_method_desc_new("System.Console:Write(string)", true);
+    MonoMethod* write = mono_method_desc_search_in_class(desc, mono_class_from_name(mono_get_corlib(), "System", "Console"));
+    mono_method_desc_free(desc);
+    ASSERT_NE(nullptr, write);
+    ConsoleCapture capture;
+    for (int attempt = 0; attempt < 1000 && capture.Text().find("routed") == std::string::npos; attempt++)
+    {
+        void* arguments[] = {mono_string_new(mono_domain_get(), "routed ")};
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(write, nullptr, arguments, &exception);
+        ASSERT_EQ(nullptr, exception);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(std::string::npos, capture.Text().find("routed ")) << capture.Text();
 }
