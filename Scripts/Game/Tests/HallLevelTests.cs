@@ -530,19 +530,26 @@ namespace TavroGameTests
         [Test]
         public void TheMatchDetailGivesItsPrizeTableRoomForFourPlacesAndItsEnd()
         {
-            // The prize table is centred on its label: four places and the
-            // break after the last make five lines of the label's size.
+            // Four places and the break after the last make five lines of
+            // the prize label's size, hanging from the label's point when it
+            // is pinned at its top, centred on it otherwise.
             var labels = new Dictionary<string, TextLabelWidget>();
             foreach (TextLabelWidget w in AllInLevel<TextLabelWidget>())
                 if (w.transform.parent != null && w.transform.parent.name == "Match Detail") labels[w.name] = w;
             TextLabelWidget prize = labels["Prize"];
-            float half = 5 * prize.transform.localScale.y * 0.5f;
+            float height = 5 * prize.transform.localScale.y;
+            float y = prize.transform.localPosition.y;
+            bool pinnedAtTop = prize.pivot == WidgetPivot.TopLeft || prize.pivot == WidgetPivot.Top
+                               || prize.pivot == WidgetPivot.TopRight;
+            float top = pinnedAtTop ? y : y + height * 0.5f;
+            float bottom = top - height;
             foreach (string other in new[] { "Players", "Start" })
             {
                 TextLabelWidget w = labels[other];
-                float gap = Mathf.Abs(w.transform.localPosition.y - prize.transform.localPosition.y);
-                Assert.IsTrue(gap >= half + w.transform.localScale.y * 0.5f,
-                              other + " stands " + gap + " from the prize table's centre, within its " + half + " half height");
+                float half = w.transform.localScale.y * 0.5f;
+                float at = w.transform.localPosition.y;
+                Assert.IsTrue(at - half >= top || at + half <= bottom,
+                              other + " at " + at + " reaches into the prize table from " + top + " to " + bottom);
             }
         }
 

@@ -44,8 +44,9 @@ namespace WidgetTests
             SpriteAtlas atlas = BakedAssets.Atlas();
             Assert.IsTrue(atlas != null, "the atlas prefab's behaviour loads");
             Assert.AreEqual("badge_1,badge_2,badge_3,badge_4,badge_special,Board Panel,Board Row,Button,Glow,group_1,group_2,group_3,"
-                + "kind_0,kind_1,Match Badge Fee,Match Badge Free,Match Badge Full,Match Tier Bronze,Match Tier Gold,Match Tier Silver,"
-                + "Panel,rank_0,rank_1,rank_2,rank_3,rank_4,rank_5,Spinner,star_empty,star_full,star_off,star_on,Tile,White",
+                + "kind_0,kind_1,List Highlight,Match Badge Fee,Match Badge Free,Match Badge Full,Match Tier Bronze,Match Tier Gold,"
+                + "Match Tier Silver,Mute Mark,Panel,rank_0,rank_1,rank_2,rank_3,rank_4,rank_5,Slider Knob,Slider Track,Spinner,"
+                + "star_empty,star_full,star_off,star_on,Tab Frame,Tile,White",
                 string.Join(",", atlas.SpriteNames().ToArray()));
             Texture t = atlas.Texture;
             Assert.IsTrue(t != null, "its material has the packed texture");
