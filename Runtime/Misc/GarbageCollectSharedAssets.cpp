@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -194,6 +195,43 @@ void ForgetListedComponents(const std::vector<Object*>& freed,
     }
 }
 
+// A component that names an unused game object which does not list it (a
+// damaged file: each was read on its own, past the check of a load's lists)
+// is not freed with it. Mended: it kept pointing at the freed game object,
+// and the walk below, like every later look at its game object, read freed
+// memory. Its link is cleared first, and the damage reported; unreached as
+// its game object was, it is then freed as any component without one. The
+// links are matched by their stored word, never followed.
+void CutLooseFromGoingGameObjects(const std::vector<std::pair<GameObject*, std::vector<InstanceID>>>& going,
+                                  const std::vector<InstanceID>& goingAlong)
+{
+    std::unordered_map<uintptr_t, GameObject*> byLink;
+    for (const auto& entry : going)
+    {
+        byLink[reinterpret_cast<uintptr_t>(entry.first)] = entry.first;
+        TaggedObjectPtr<GameObject> byID;
+        byID.SetTaggedInstanceID(entry.first->GetInstanceID());
+        byLink[byID.GetWord()] = entry.first;
+    }
+    if (byLink.empty())
+        return;
+    std::unordered_set<InstanceID> along(goingAlong.begin(), goingAlong.end());
+    std::vector<Object*> components;
+    Object::FindObjectsOfClass(kComponentClassID, &components, false);
+    for (Object* object : components)
+    {
+        Component* component = static_cast<Component*>(object);
+        auto owner = byLink.find(component->GetGameObjectReference().GetWord());
+        if (owner == byLink.end() || along.count(component->GetInstanceID()) != 0)
+            continue;
+        TAVRO_REPORT(FormatToString("The %s of the unused game object '%s' is not listed by it; it is cut loose "
+                                    "from it",
+                                    Object::GetClassName(*component).c_str(), owner->second->GetName()),
+                     kError, owner->second->GetInstanceID());
+        component->SetGameObjectInternal(nullptr);
+    }
+}
+
 std::vector<Object*> LookUpAll(const std::vector<InstanceID>& ids)
 {
     std::vector<Object*> objects;
@@ -209,6 +247,31 @@ InstanceID GameObjectOfBehaviour(Object& object)
 {
     Component* component = dynamic_cast<Component*>(&object);
     return component != nullptr ? component->GetGameObjectInstanceID() : 0;
+}
+
+// Whether a behaviour whose game object had the given ID when the sweep
+// sorted it still has one. Scripts ran since (a new instance's constructor,
+// another behaviour's unload), and one may have destroyed that game object:
+// a game object frees the components it lists, but one that it did not list
+// (a damaged file) stays, pointing at the freed game object. Its owner is
+// therefore looked up by that ID, and a link to one that is gone is cleared
+// without being followed.
+bool StillHasGameObject(Object& behaviour, InstanceID owner)
+{
+    Component* component = dynamic_cast<Component*>(&behaviour);
+    if (component == nullptr || owner == 0)
+        return false;
+    TaggedObjectPtr<GameObject>& link = component->GetGameObjectReference();
+    if (link.IsNull())
+        return false;
+    if (link.IsTagged() || LookUpObjectInIDMapLocked(owner) != nullptr)
+        return true;
+    TAVRO_REPORT(FormatToString("The %s of a game object destroyed while unused assets were unloaded was not listed "
+                                "by it; it is cut loose from it",
+                                Object::GetClassName(behaviour).c_str()),
+                 kError, behaviour.GetInstanceID());
+    component->SetGameObjectInternal(nullptr);
+    return false;
 }
 } // namespace
 
@@ -296,12 +359,15 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
     for (const auto& gameObject : unreached)
         going.insert(gameObject.first);
     ForgetListedComponents(LookUpAll(unreachedComponents), going);
+    CutLooseFromGoingGameObjects(unreached, unreachedComponents);
     for (const auto& gameObject : unreached)
         FreeGameObjectAndLoadedComponents(*gameObject.first, gameObject.second);
 
     all.clear();
     Object::FindObjectsOfClass(kObjectClassID, &all, false);
-    std::vector<InstanceID> unownedBehaviours, collectedBehaviours, unused;
+    std::vector<InstanceID> unownedBehaviours, unused;
+    // Each with the ID of its game object at the sort.
+    std::vector<std::pair<InstanceID, InstanceID>> collectedBehaviours;
     // The marks are the collector's own: left behind they would read as the
     // marks of later passes (a level load's survive mark among them). They
     // are cleared in this walk, once read: what it does not keep is only
@@ -317,11 +383,7 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
             if (owner == 0 && !traced)
                 unownedBehaviours.push_back(object->GetInstanceID());
             else if (wrapperCollected)
-            {
-                if (owner != 0 && hooks.recreateScriptInstance != nullptr)
-                    hooks.recreateScriptInstance(object);
-                collectedBehaviours.push_back(object->GetInstanceID());
-            }
+                collectedBehaviours.push_back({object->GetInstanceID(), owner});
             continue;
         }
         if (traced)
@@ -335,7 +397,18 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
     }
 
     // The steps below run scripts and load objects (game objects among
-    // them): what each frees leaves the lists just before.
+    // them): what each frees leaves the lists just before, and each object
+    // is looked up again by its ID. A behaviour that keeps its game object
+    // gets a new script instance once the walk is done (mended: made during
+    // the walk, whose script could destroy objects the walk was still to
+    // read).
+    for (const auto& behaviour : collectedBehaviours)
+    {
+        Object* object = LookUpObjectInIDMapLocked(behaviour.first);
+        if (object != nullptr && hooks.recreateScriptInstance != nullptr &&
+            StillHasGameObject(*object, behaviour.second))
+            hooks.recreateScriptInstance(object);
+    }
     for (InstanceID id : unownedBehaviours)
     {
         Object* object = LookUpObjectInIDMapLocked(id);
@@ -350,14 +423,14 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
             }
         }
     }
-    for (InstanceID id : collectedBehaviours)
+    for (const auto& behaviour : collectedBehaviours)
     {
-        Object* object = LookUpObjectInIDMapLocked(id);
+        Object* object = LookUpObjectInIDMapLocked(behaviour.first);
         if (object == nullptr)
-            object = LoadPersistentObject(id);
+            object = LoadPersistentObject(behaviour.first);
         if (object == nullptr)
             continue;
-        if (GameObjectOfBehaviour(*object) != 0)
+        if (StillHasGameObject(*object, behaviour.second))
         {
             if (PersistentManager* persistent = GetPersistentManagerInstance())
                 persistent->ReloadObjectFromDisk(object);

@@ -1,13 +1,24 @@
-// libFuzzer target: any bytes as a level file, loaded the player's way. The
-// engine starts once, as the player does, on a scratch copy of the built data
-// folder (script runtime, global managers, the first level); each input is
-// written as that folder's "level0" and loaded twice, first as the player's
-// --load-level does (read on this thread, integrated and awakened at once),
-// then as a script's Application.LoadLevel does (read on the loading thread),
-// which unloads the first copy. One frame runs, then the scene is unloaded
-// and everything the level brought is destroyed. Nothing may crash, hang or
-// touch freed memory, and no game object may be left listing a freed
-// component.
+// libFuzzer target: any bytes as a sequence of levels, loaded the player's
+// way one after another. The engine starts once, as the player does, on a
+// scratch copy of the built data folder (script runtime, global managers,
+// the first level). An input holds up to kMaxLevels levels, each ending where
+// the text kNextLevel starts the next (the last takes the rest, further
+// separators included). Each level is written as that folder's "level0" and
+// loaded twice, first as the player's --load-level does (read on this
+// thread, integrated and awakened at once), then as a script's
+// Application.LoadLevel does (read on the loading thread), which unloads the
+// first copy; one frame runs, then the scene is unloaded and the objects it
+// brought are destroyed. What the level read as assets (objects of other
+// files a reference named, each read on its own) is left to the next level,
+// as the player leaves it. Nothing may crash, hang or touch freed memory, no
+// game object may be left listing a freed component and no component naming
+// a freed game object.
+//
+// After the last level everything the input brought goes, assets and what
+// scripts keep too: each input starts from the state the engine's start-up
+// left, so an input that crashes crashes again alone. A fault that needs
+// objects of an earlier load is found, and replayed, as one input of several
+// levels (the seeds hold such sequences of the data folder's levels).
 //
 // The data folder is the build's (TAVRO_DATA_DIR) unless the environment
 // variable TAVRO_FUZZ_DATA names another.
@@ -35,6 +46,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/LevelLookup.h"
 #include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
@@ -47,6 +59,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "fuzz/scene_loading/LevelSequence.h"
 
 namespace
 {
@@ -190,9 +203,10 @@ bool IsContextManager(const Object& object)
 }
 
 // Game objects first (each takes its hierarchy along), then components cut
-// loose from theirs, then anything else the level brought; each looked up
-// again, as destroying one destroys others.
-void DestroyEverythingOfTheLevel()
+// loose from theirs, then anything else; each looked up again, as destroying
+// one destroys others. Scene objects only, or everything that came after the
+// start-up.
+void DestroyWhatTheLevelBrought(bool assetsToo)
 {
     ClearKeptObjectList();
     UnloadSceneObjects();
@@ -203,7 +217,8 @@ void DestroyEverythingOfTheLevel()
         for (InstanceID id : ids)
         {
             Object* object = LookUpObjectInIDMap(id);
-            if (object == nullptr || gStartUpObjects.count(id) || object->IsPersistent() || IsContextManager(*object))
+            if (object == nullptr || gStartUpObjects.count(id) || (object->IsPersistent() && !assetsToo) ||
+                IsContextManager(*object))
                 continue;
             if (classID == kObjectClassID)
                 DeleteObject(object);
@@ -213,27 +228,67 @@ void DestroyEverythingOfTheLevel()
     }
 }
 
-// Every game object left lists only components that are there: a list entry
-// of a freed component is read, and the component freed again, by the next
-// load's collection of unused assets.
-void CheckComponentLists()
+// Every game object left lists only components that are there, and every
+// component left names a game object that is there: a list entry of a freed
+// component is read, and the component freed again, by the next load's
+// collection of unused assets, which also reads each behaviour's game
+// object. No entry and no link is followed.
+void CheckLinks()
 {
     std::vector<Object*> components;
     Object::FindObjectsOfClass(kComponentClassID, &components, false);
-    std::set<uintptr_t> live;
+    std::set<uintptr_t> liveComponents;
     for (Object* object : components)
-        live.insert(reinterpret_cast<uintptr_t>(static_cast<Tavro::Component*>(object)));
+        liveComponents.insert(reinterpret_cast<uintptr_t>(static_cast<Tavro::Component*>(object)));
     std::vector<Object*> gameObjects;
     Object::FindObjectsOfClass(kGameObjectClassID, &gameObjects, false);
+    std::set<uintptr_t> liveGameObjects;
     for (Object* object : gameObjects)
     {
-        for (const Tavro::GameObject::ComponentPair& pair :
-             static_cast<Tavro::GameObject*>(object)->GetComponentContainerInternal())
+        Tavro::GameObject* gameObject = static_cast<Tavro::GameObject*>(object);
+        liveGameObjects.insert(reinterpret_cast<uintptr_t>(gameObject));
+        for (const Tavro::GameObject::ComponentPair& pair : gameObject->GetComponentContainerInternal())
         {
-            if (!pair.second.IsNull() && !pair.second.IsTagged() && live.count(pair.second.GetWord()) == 0)
+            if (!pair.second.IsNull() && !pair.second.IsTagged() && liveComponents.count(pair.second.GetWord()) == 0)
                 Fail("a game object lists a freed component");
         }
     }
+    for (Object* object : components)
+    {
+        const TaggedObjectPtr<Tavro::GameObject>& owner =
+            static_cast<Tavro::Component*>(object)->GetGameObjectReference();
+        if (!owner.IsNull() && !owner.IsTagged() && liveGameObjects.count(owner.GetWord()) == 0)
+            Fail("a component names a freed game object");
+    }
+}
+
+void LoadLevel(const uint8_t* data, size_t size)
+{
+    WriteLevel(data, size);
+    PlayerLoadLevel("", 1, false);
+    if (PreloadLevelOperation* operation = ApplicationLoadLevel("", 1, false, true))
+    {
+        FinishLoading();
+        operation->Release();
+    }
+    PlayerLoop(false, true, nullptr);
+    // A script may have started loads of its own.
+    FinishLoading();
+    DestroyWhatTheLevelBrought(false);
+    GetPersistentManager().UnloadStream("level0");
+    CheckLinks();
+}
+
+// What the levels left goes as a load's collection of unused assets frees
+// it; what that keeps (what scripts keep, or made not to be unloaded) is
+// destroyed after it.
+void ReturnToStartUp()
+{
+    ClearKeptObjectList();
+    GarbageCollectSharedAssets(true);
+    DestroyWhatTheLevelBrought(true);
+    GetPersistentManager().UnloadUnusedStreams();
+    CheckLinks();
 }
 } // namespace
 
@@ -258,8 +313,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         Fail("the engine did not start");
     PlayerLoadFirstLevel();
     PlayerLoop(false, true, nullptr);
-    // The first level goes too: what stays is the engine's own.
+    // The first level goes too, and what it read as assets: what stays is
+    // the engine's own, the state every input starts from.
     UnloadSceneObjects();
+    GarbageCollectSharedAssets(true);
     std::vector<InstanceID> ids;
     Object::FindInstanceIDsOfClass(kObjectClassID, &ids, false);
     gStartUpObjects.insert(ids.begin(), ids.end());
@@ -268,18 +325,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    WriteLevel(data, size);
-    PlayerLoadLevel("", 1, false);
-    if (PreloadLevelOperation* operation = ApplicationLoadLevel("", 1, false, true))
-    {
-        FinishLoading();
-        operation->Release();
-    }
-    PlayerLoop(false, true, nullptr);
-    // A script may have started loads of its own.
-    FinishLoading();
-    DestroyEverythingOfTheLevel();
-    GetPersistentManager().UnloadStream("level0");
-    CheckComponentLists();
+    for (const LevelBytes& level : SplitLevelSequence(data, size))
+        LoadLevel(level.data, level.size);
+    ReturnToStartUp();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/InstanceIDRegistry.h"
 #include "Runtime/BaseClasses/ScriptingHost.h"
+#include "Runtime/BaseClasses/Tests/FakeScriptingHost.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 
 namespace
@@ -634,56 +635,6 @@ TEST_F(ClassRegistryTest, ModuleTableIsFilledOnFirstUse)
 namespace
 {
 
-// Handles of a pretend managed runtime: handle -> (target, weak).
-struct FakeScripting : ScriptingHost
-{
-    struct Handle
-    {
-        MonoObject* target;
-        bool weak;
-    };
-    static std::map<UInt32, Handle> handles;
-    static std::set<MonoObject*> clearedNativePointers;
-    static UInt32 next;
-
-    UInt32 NewPinnedHandle(MonoObject* o) override
-    {
-        handles[++next] = Handle{o, false};
-        return next;
-    }
-    UInt32 NewWeakHandle(MonoObject* o) override
-    {
-        handles[++next] = Handle{o, true};
-        return next;
-    }
-    MonoObject* GetHandleTarget(UInt32 h) override { return handles.count(h) ? handles[h].target : nullptr; }
-    void FreeHandle(UInt32 h) override { handles.erase(h); }
-    void ClearNativePointer(MonoObject* o) override { clearedNativePointers.insert(o); }
-    // A collection frees the targets only weak handles refer to.
-    static void CollectWeakOnly()
-    {
-        for (auto& h : handles)
-            if (h.second.weak)
-                h.second.target = nullptr;
-    }
-
-    static void Install()
-    {
-        handles.clear();
-        clearedNativePointers.clear();
-        static FakeScripting host;
-        SetScriptingHost(&host);
-    }
-};
-std::map<UInt32, FakeScripting::Handle> FakeScripting::handles;
-std::set<MonoObject*> FakeScripting::clearedNativePointers;
-UInt32 FakeScripting::next = 0;
-
-MonoObject* Wrapper(int n)
-{
-    return reinterpret_cast<MonoObject*>(uintptr_t(0x1000 * n));
-}
-
 class ScriptingBindingTest : public ClassRegistryFixture
 {
 protected:
@@ -704,27 +655,27 @@ protected:
 TEST_F(ScriptingBindingTest, RebindingReleasesTheOldHandle)
 {
     EditorExtension* object = NewObject();
-    Object::SetCachedScriptingObject(object, Wrapper(1));
+    Object::SetCachedScriptingObject(object, FakeWrapper(1));
     UInt32 first = object->GetGCHandle();
     EXPECT_NE(0u, first);
-    Object::SetCachedScriptingObject(object, Wrapper(2));
-    EXPECT_EQ(1u, FakeScripting::handles.size());
-    EXPECT_EQ(0u, FakeScripting::handles.count(first));
-    EXPECT_EQ(Wrapper(2), object->GetCachedScriptingObject());
+    Object::SetCachedScriptingObject(object, FakeWrapper(2));
+    EXPECT_EQ(1u, FakeScripting::Handles().size());
+    EXPECT_EQ(0u, FakeScripting::Handles().count(first));
+    EXPECT_EQ(FakeWrapper(2), object->GetCachedScriptingObject());
     // The replaced wrapper no longer points at the object.
-    EXPECT_EQ(1u, FakeScripting::clearedNativePointers.count(Wrapper(1)));
+    EXPECT_EQ(1u, FakeScripting::ClearedNativePointers().count(FakeWrapper(1)));
     DeleteObject(object);
-    EXPECT_TRUE(FakeScripting::handles.empty());
+    EXPECT_TRUE(FakeScripting::Handles().empty());
 }
 
 TEST_F(ScriptingBindingTest, DestroyingAnObjectClearsItsWrapper)
 {
     EditorExtension* object = NewObject();
     InstanceID id = object->GetInstanceID();
-    Object::SetCachedScriptingObject(object, Wrapper(3));
+    Object::SetCachedScriptingObject(object, FakeWrapper(3));
     DeleteObject(object);
-    EXPECT_EQ(1u, FakeScripting::clearedNativePointers.count(Wrapper(3)));
-    EXPECT_TRUE(FakeScripting::handles.empty());
+    EXPECT_EQ(1u, FakeScripting::ClearedNativePointers().count(FakeWrapper(3)));
+    EXPECT_TRUE(FakeScripting::Handles().empty());
     EXPECT_EQ(nullptr, LookUpObjectInIDMap(id));
 }
 
@@ -732,29 +683,29 @@ TEST_F(ScriptingBindingTest, WeakenedBindingsSurviveOnlyWithTheirWrapper)
 {
     EditorExtension* kept = NewObject();
     EditorExtension* lost = NewObject();
-    Object::SetCachedScriptingObject(kept, Wrapper(4));
-    Object::SetCachedScriptingObject(lost, Wrapper(5));
+    Object::SetCachedScriptingObject(kept, FakeWrapper(4));
+    Object::SetCachedScriptingObject(lost, FakeWrapper(5));
     WeakenScriptingObjectBinding(kept);
     WeakenScriptingObjectBinding(lost);
     EXPECT_EQ(nullptr, kept->GetCachedScriptingObject());
     EXPECT_NE(0u, kept->GetGCHandle());
-    EXPECT_EQ(1u, FakeScripting::clearedNativePointers.count(Wrapper(4)));
+    EXPECT_EQ(1u, FakeScripting::ClearedNativePointers().count(FakeWrapper(4)));
 
     // A script still holds the first wrapper; the second is collected.
-    FakeScripting::handles[kept->GetGCHandle()].weak = false;
+    FakeScripting::Handles()[kept->GetGCHandle()].weak = false;
     FakeScripting::CollectWeakOnly();
     EXPECT_TRUE(RestoreScriptingObjectBinding(kept));
-    EXPECT_EQ(Wrapper(4), kept->GetCachedScriptingObject());
+    EXPECT_EQ(FakeWrapper(4), kept->GetCachedScriptingObject());
     EXPECT_FALSE(RestoreScriptingObjectBinding(lost));
     EXPECT_EQ(0u, lost->GetGCHandle());
     EXPECT_EQ(nullptr, lost->GetCachedScriptingObject());
-    EXPECT_EQ(1u, FakeScripting::handles.size());
+    EXPECT_EQ(1u, FakeScripting::Handles().size());
 
     // Destroying an object while weakened releases the weak handle too.
     WeakenScriptingObjectBinding(kept);
     DeleteObject(kept);
     DeleteObject(lost);
-    EXPECT_TRUE(FakeScripting::handles.empty());
+    EXPECT_TRUE(FakeScripting::Handles().empty());
 }
 
 namespace

@@ -5,11 +5,25 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tests/FakeScriptingHost.h"
+#include "Runtime/Misc/AssetLoadingHooks.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Tests/AssetLoadingTestSupport.h"
 #include "Runtime/Misc/Transform.h"
 
 using Tavro::GameObject;
 using Tavro::Transform;
+
+// A script behaviour as the collection sees one: a component whose managed
+// wrapper the script runtime may collect.
+class TestScriptBehaviour : public Tavro::Component
+{
+    REGISTER_DERIVED_CLASS(TestScriptBehaviour, Component)
+public:
+    TestScriptBehaviour(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    bool IsScriptBehaviour() const override { return true; }
+};
+IMPLEMENT_CLASS(TestScriptBehaviour, kMonoBehaviourClassID)
 
 namespace
 {
@@ -34,6 +48,8 @@ protected:
         RegisterObjectModelClasses();
         Object::RegisterClassCallbacks(kTransformClassID, Transform::RegisterClass, nullptr, nullptr, nullptr);
         Object::RegisterClassCallbacks(kTextAssetClassID, AddCollectorTestClasses, nullptr, nullptr, nullptr);
+        Object::RegisterClassCallbacks(kMonoBehaviourClassID, TestScriptBehaviour::RegisterClass, nullptr, nullptr,
+                                       nullptr);
         RegisterAssetClasses();
         Object::InitializeAllClasses();
     }
@@ -228,4 +244,55 @@ TEST_F(GarbageCollectTests, ChainsFromRootsAreFollowedAndUnreachedCyclesGo)
     EXPECT_TRUE(Alive(b->GetInstanceID()));
     EXPECT_FALSE(Alive(cID));
     EXPECT_FALSE(Alive(dID));
+}
+
+namespace
+{
+GameObject* gDestroyedByAScript = nullptr;
+} // namespace
+
+// A script that the collection runs (here the new instance of a behaviour
+// whose wrapper the script runtime collected) destroys a scene game object
+// that does not list that behaviour, which names it. The game object frees
+// what it lists, a behaviour of its own among them, which the sorting walk
+// over every object was still to read when the new instance was made in it.
+// The first behaviour, still pointing at the freed game object, was then
+// read through that pointer to decide whether it had a game object to be
+// read again with. Its owner is looked up by ID instead: gone, it is cut
+// loose, reported and freed as a behaviour without one.
+TEST_F(GarbageCollectTests, ABehaviourWhoseGameObjectAScriptDestroysDuringTheCollectionGoesToo)
+{
+    FakeScripting::Install();
+    AssetLoadingHooks hooks = {};
+    hooks.collectManagedGarbage = FakeScripting::CollectWeakOnly;
+    hooks.recreateScriptInstance = [](Object*) {
+        if (gDestroyedByAScript != nullptr)
+            DestroyObjectImmediate(gDestroyedByAScript, true);
+        gDestroyedByAScript = nullptr;
+    };
+    SetAssetLoadingHooks(&hooks);
+    GameObject* scene = MakeGameObject(false);
+    TestScriptBehaviour* behaviour = Object::Produce<TestScriptBehaviour>();
+    behaviour->SetGameObjectInternal(scene);
+    Object::SetCachedScriptingObject(behaviour, FakeWrapper(1));
+    TestScriptBehaviour* listed = Object::Produce<TestScriptBehaviour>();
+    scene->AddComponentInternal(listed);
+    InstanceID sceneID = scene->GetInstanceID(), behaviourID = behaviour->GetInstanceID(),
+               listedID = listed->GetInstanceID();
+    gDestroyedByAScript = scene;
+
+    Collect();
+    SetAssetLoadingHooks(nullptr);
+    SetScriptingHost(nullptr);
+    EXPECT_FALSE(Alive(sceneID));
+    EXPECT_FALSE(Alive(behaviourID));
+    EXPECT_FALSE(Alive(listedID));
+    const std::string error = "The TestScriptBehaviour of a game object destroyed while unused assets were unloaded "
+                              "was not listed by it; it is cut loose from it";
+    size_t at = m_Summary.find(error + "\n");
+    EXPECT_NE(std::string::npos, at) << m_Summary;
+    if (at != std::string::npos)
+    {
+        EXPECT_EQ(at + error.size(), m_Summary.find("\n \n(Filename: ", at)) << m_Summary;
+    }
 }

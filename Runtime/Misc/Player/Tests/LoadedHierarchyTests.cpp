@@ -660,3 +660,111 @@ TEST_F(LoadedHierarchyTest, AFreedPrefabLeavesNoListHoldingAFreedComponentFromLo
     EXPECT_EQ(nullptr, FindGameObject("Kept loose"));
     unlink(kPrefabsFile);
 }
+
+namespace
+{
+// No component names a game object that is gone: each link that holds a
+// pointer holds one of a game object still there. No link is followed.
+void ExpectNoComponentNamingAFreedGameObject()
+{
+    std::set<uintptr_t> live;
+    for (Object* object : LiveObjectsOfClass(kGameObjectClassID))
+        live.insert(reinterpret_cast<uintptr_t>(static_cast<GameObject*>(object)));
+    for (Object* object : LiveObjectsOfClass(kComponentClassID))
+    {
+        const TaggedObjectPtr<GameObject>& owner = static_cast<Tavro::Component*>(object)->GetGameObjectReference();
+        EXPECT_TRUE(owner.IsNull() || owner.IsTagged() || live.count(owner.GetWord()) != 0)
+            << "a " << Object::GetClassName(*object) << " names a freed game object";
+    }
+}
+} // namespace
+
+// A behaviour that a level's behaviour names in another file (as its
+// script) is read on its own, and so is its game object, as its awake asks
+// for it: neither is checked against the other. Here the game object, a
+// prefab, does not list the behaviour, or lists only another game object's.
+// The first level keeps both; the next one's collection of unused assets
+// frees the prefab, and the behaviour that named it goes too, cut loose and
+// reported, instead of living on pointing at the freed prefab (the
+// collection itself read through it next). Each sequence comes by one of the
+// player's entries.
+TEST_F(LoadedHierarchyTest, ABehaviourThatItsFreedPrefabDoesNotListGoesWithIt)
+{
+    // Game object i has local ID 2i + 1 and its transform 2i + 2; the
+    // behaviours come after them.
+    StoredScene prefabs;
+    prefabs.Add("Prefab");
+    prefabs.Add("Other prefab");
+    for (StoredGameObject& go : prefabs.gameObjects)
+        go.m_IsActive = false;
+    // Named by its prefab's list, which the first case takes it out of.
+    const SInt32 unlisted = prefabs.AddBehaviour("Prefab").localID;
+    prefabs.GameObjectNamed("Prefab").m_Component.pop_back();
+    // Listed by the other prefab only.
+    const SInt32 listedByAnother = prefabs.AddBehaviour("Prefab").localID;
+    prefabs.GameObjectNamed("Other prefab").m_Component.push_back(prefabs.GameObjectNamed("Prefab").m_Component.back());
+    prefabs.GameObjectNamed("Prefab").m_Component.pop_back();
+    const char* const kPrefabsFile = "prefabs.assets";
+    {
+        std::vector<UInt8> bytes = prefabs.Write();
+        FILE* file = fopen(kPrefabsFile, "wb");
+        ASSERT_NE(nullptr, file);
+        ASSERT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
+        fclose(file);
+    }
+
+    const struct
+    {
+        const char* what;
+        std::vector<SInt32> named;
+        bool onTheLoadingThread;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"a behaviour its prefab does not list", {unlisted}, false,
+         {"The MonoBehaviour of the unused game object 'Prefab' is not listed by it; it is cut loose from it"}},
+        {"a behaviour that another prefab lists", {listedByAnother, 3}, true,
+         {"The unused game object 'Other prefab' lists a MonoBehaviour that names another game object; it is left "
+          "to that one",
+          "The MonoBehaviour of the unused game object 'Prefab' is not listed by it; it is cut loose from it"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StoredScene keeps;
+        keeps.externals = {kPrefabsFile};
+        keeps.Add("Root");
+        for (SInt32 named : c.named)
+            keeps.AddBehaviour("Root", InFile(1, named));
+        ConsoleCapture console;
+        WriteLevel(keeps.Write());
+        ASSERT_TRUE(PlayerLoadLevel("", 1, false));
+        ASSERT_NE(nullptr, FindGameObject("Prefab"));
+        ExpectNoComponentNamingAFreedGameObject();
+
+        // A level that keeps nothing of them.
+        WriteLevel(MakeStoredScene().Write());
+        if (c.onTheLoadingThread)
+            LoadAsAScriptDoes();
+        else
+            ASSERT_TRUE(PlayerLoadLevel("", 1, false));
+        std::string text = console.Text();
+        for (const std::string& error : c.errors)
+        {
+            // One engine error entry each, naming its source.
+            size_t at = text.find(error + "\n");
+            EXPECT_NE(std::string::npos, at) << error << "\nin:\n" << text;
+            if (at != std::string::npos)
+            {
+                EXPECT_EQ(at + error.size(), text.find("\n \n(Filename: ", at)) << text;
+            }
+        }
+        EXPECT_EQ(nullptr, FindGameObject("Prefab"));
+        EXPECT_EQ(nullptr, FindGameObject("Other prefab"));
+        ExpectNoComponentNamingAFreedGameObject();
+        ExpectNoListedFreedComponent();
+        // Only the scene's transforms are left: every behaviour went.
+        EXPECT_EQ(MakeStoredScene().gameObjects.size(), LiveObjectsOfClass(kComponentClassID).size());
+        DestroyScene();
+    }
+    unlink(kPrefabsFile);
+}
