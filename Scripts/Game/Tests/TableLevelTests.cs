@@ -335,9 +335,11 @@ namespace TavroGameTests
         }
 
         // At a drawn game the own hand stays in the view from the draw-game
-        // effect until it is laid down with the others: moved onto the table's
-        // layer where the hand's camera had shown it, it vanished for those
-        // three seconds.
+        // effect until it is laid down with the others: the hand's camera
+        // looks at the own row on the table's near edge, where the table's
+        // camera sees it once it is on the table's layer. The row used to
+        // stand in front of the hand's camera, out of the table's view, and
+        // vanished for those three seconds.
         [Test]
         public void AtADrawnGameTheOwnHandStaysInViewUntilItIsLaidDown()
         {
