@@ -190,7 +190,12 @@ namespace TavroGameTests
                 TableSceneFixture.Frames(1);
                 Assert.AreNear(0.9, aside.slots[0].x, 1e-5);
                 Assert.AreNear(0.0, aside.slots[3].x, 1e-5);
-                Assert.AreNear(-0.4, aside.slots[4].z, 0.0121);
+                // Each slot's shift along the rows is a whole draw: none, or 0.03 of a row step nearer.
+                for (int i = 0; i < 12; i++)
+                {
+                    float shift = aside.slots[i].z + 0.4f * (i / 4);
+                    Assert.IsTrue(Math.Abs(shift) < 1e-6 || Math.Abs(shift + 0.012f) < 1e-6, "slot " + i + " shifted by " + shift);
+                }
                 for (int i = 0; i < 13; i++) aside.AddTile(2, 11, (byte)(i + 1));
                 List<byte> codes = aside.GetSeatCodes(2);
                 Assert.AreEqual(12, codes.Count);

@@ -241,14 +241,14 @@ namespace TavroGameTests
                 foreach (Majiang m in panel.choiceTiles)
                 {
                     if (!m.IsShown()) continue;
-                    shown.Add(m.GetCode() + ":" + m.choiceIndex + "@" + m.transform.localPosition.x);
+                    shown.Add(m.GetCode() + ":" + m.stateValue + "@" + m.transform.localPosition.x);
                     Assert.IsTrue(HasFace(m) && m.gameObject.activeInHierarchy, c.name + ": choice tile " + m.name + " is drawn");
                 }
                 Assert.AreEqual(c.choices, string.Join(" ", shown.ToArray()), c.name);
                 int before = CountRequests(4, 21);
                 // The toolkit's click reaches the tile as on the device; a
                 // desktop delivers it twice, which must not claim twice.
-                Majiang pick = Array.Find(panel.choiceTiles, m => m.IsShown() && m.choiceIndex == c.pick);
+                Majiang pick = Array.Find(panel.choiceTiles, m => m.IsShown() && m.stateValue == c.pick);
                 pick.gameObject.SendMessage("NotifyClick");
                 pick.gameObject.SendMessage("NotifyClick");
                 Assert.IsFalse(Shown(panel.buttons[TableHandPanel.ChoiceArea]), c.name + ": the choice closes");
