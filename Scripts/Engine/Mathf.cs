@@ -213,6 +213,10 @@ namespace TavroEngine
             return Abs((float)((double)b - a)) < Max(tolerance, kToleranceFloor);
         }
 
+        /// The scripts' name of NearlyEqual: the same relative comparison with
+        /// its floor of eight times the smallest normal float.
+        public static bool Approximately(float a, float b) { return NearlyEqual(a, b); }
+
         public static float DampTowards(float current, float target, ref float velocity, float smoothTime,
                                         float maxSpeed, float deltaTime)
         {

@@ -139,7 +139,7 @@ namespace TavroEngineTests
         }
 
         [Test]
-        public void NearlyEqualIsRelativeWithAnAbsoluteFloor()
+        public void NearlyEqualAndApproximatelyAreRelativeWithAnAbsoluteFloor()
         {
             object[][] cases = {
                 new object[] { 0f, 5e-38f, true },
@@ -150,7 +150,10 @@ namespace TavroEngineTests
                 new object[] { NaN, NaN, false },
             };
             foreach (object[] c in cases)
+            {
                 Assert.AreEqual(c[2], Mathf.NearlyEqual((float)c[0], (float)c[1]), c[0] + " ~ " + c[1]);
+                Assert.AreEqual(c[2], Mathf.Approximately((float)c[0], (float)c[1]), c[0] + " approximately " + c[1]);
+            }
         }
 
         [Test]

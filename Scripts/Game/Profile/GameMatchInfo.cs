@@ -75,10 +75,9 @@ public sealed partial class GameMatchInfo
         return 4;
     }
 
-    public void SetStatus(int value)
-    {
-        status = value;
-    }
+    /// Stores a status that replaces the one the times give; it is read
+    /// through GetStatus.
+    public int Status { set { status = value; } }
 
     public bool IsOpenAt(int now)
     {

@@ -1,11 +1,8 @@
 using System;
 using System.Collections;
-using System.Diagnostics;
-using System.Globalization;
 using System.Text;
 using System.Text.RegularExpressions;
 using TavroEngine;
-using Debug = TavroEngine.Debug;
 
 /// Which flow of the account screens a web result belongs to.
 public enum Reg_Type
@@ -19,8 +16,6 @@ public enum Reg_Type
 }
 
 public delegate void RequestCallback(Reg_Type mode, int code);
-/// The code text is always "": the verification code stays with the service
-/// and this class.
 public delegate void CodeCallback(Reg_Type mode, int code, string account, string codeText);
 
 /// The account web service: five form posts to configured addresses, signed
@@ -57,11 +52,6 @@ public static partial class WebRequests
     public const int VerificationAnswerLength = 18;
     const int VerificationCodeLength = 6;
     const int VerificationAccountStart = 7;
-
-    /// Seconds a request may wait for its answer before it counts as failed;
-    /// the web layer's own limits apply as well, but a deployment may run it
-    /// without a total limit.
-    public static float RequestTimeoutSeconds = 30f;
 
     static readonly string[] AccountAnswers = { AnswerKey0, AnswerKey1, AnswerKey2, AnswerKey3, AnswerKey4, AnswerKey5 };
     static readonly string[] CheckAnswers = { AnswerKey0, AnswerKey1, AnswerKey2, AnswerKey3 };
@@ -117,9 +107,8 @@ public static partial class WebRequests
         if (done != null) done(mode, CodeOf(answer.Text, CheckAnswers));
     }
 
-    /// Asks the service to send a verification code for the account. The
-    /// answer names the code; it is checked by RequestAccount's own step and
-    /// never handed out, so the callback's code text is "".
+    /// Asks the service to send a verification code for the account; its
+    /// answer for that account hands the account and the code on.
     public static IEnumerator RequestVerificationCode(string account, int number, CodeCallback done)
     {
         account = account ?? "";
@@ -135,7 +124,7 @@ public static partial class WebRequests
         if (done == null) yield break;
         string text = answer.Text;
         if (text != null && text.Length == VerificationAnswerLength && AccountOf(text) == account)
-            done(Reg_Type.Register, 0, AccountOf(text), "");
+            done(Reg_Type.Register, 0, AccountOf(text), text.Substring(0, VerificationCodeLength));
         else
             done(Reg_Type.Register, -1, "", "");
     }
@@ -162,7 +151,7 @@ public static partial class WebRequests
     }
 
     /// The answer is not examined: 0 once one was read, -1 when the request
-    /// failed or timed out.
+    /// failed.
     public static IEnumerator RequestAccountValues(string account, int value1, int value2, int value3, object ignoredA,
                                                    object ignoredB, RequestCallback done)
     {
@@ -227,13 +216,15 @@ public static partial class WebRequests
     // ---- The exchange ----
 
     /// A request's answer: the trimmed body text, or null when the request
-    /// failed, timed out or its text could not be read.
+    /// failed or its text could not be read.
     sealed class Answer
     {
         public string Text;
     }
 
-    /// Posts the form and waits, frame by frame, for the answer or the time-out.
+    /// Posts the form and waits, frame by frame, for as long as the answer
+    /// is pending: the task has no time limit of its own, the web layer's
+    /// connection limit ends a request to a service that is not there.
     static IEnumerator Post(string address, WWWForm form, Answer answer)
     {
         WWW www;
@@ -246,18 +237,7 @@ public static partial class WebRequests
             Debug.LogError("WebRequests: a request could not be started");
             yield break;
         }
-        Stopwatch clock = Stopwatch.StartNew();
-        while (!www.isDone)
-        {
-            if (clock.Elapsed.TotalSeconds > RequestTimeoutSeconds)
-            {
-                Debug.LogWarning("WebRequests: a request timed out after " +
-                                 RequestTimeoutSeconds.ToString(CultureInfo.InvariantCulture) + " s");
-                www.Dispose();
-                yield break;
-            }
-            yield return null;
-        }
+        while (!www.isDone) yield return null;
         try
         {
             if (string.IsNullOrEmpty(www.error)) answer.Text = (www.text ?? "").Trim();

@@ -21,8 +21,8 @@ public class Majiang : MonoBehaviour, IRuleTile
     public int sortGroup;
     public bool selectable;
     public bool isChoiceTile;
-    /// The index in the rule engine's offers of the choice this tile shows.
-    public int choiceIndex;
+    /// A value the areas and panels keep on the tile; a choice tile of the
+    /// hand panel holds the index of the offer it shows.
     public int stateValue;
     public bool shown;
     public bool homeSaved;

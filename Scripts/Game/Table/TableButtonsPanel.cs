@@ -139,7 +139,7 @@ public class TableButtonsPanel : MonoBehaviour
         if (detailNameLabels[seat] != null) detailNameLabels[seat].SetText(u.displayName);
         if (detailAmountLabels[seat] != null) detailAmountLabels[seat].SetText(Amount(u, 0).ToString());
         if (detailSecondAmountLabels[seat] != null) detailSecondAmountLabels[seat].SetText(Amount(u, 5).ToString());
-        if (detailAvatars[seat] != null) detailAvatars[seat].SetSource(u.PortraitName());
+        if (detailAvatars[seat] != null) detailAvatars[seat].SetSource(u.PortraitLabel());
         int tier = Player.TierFromExperience(e);
         int stars = Player.LevelFromExperience(e) % 5 + 1;
         if (detailRankBadges[seat] != null) detailRankBadges[seat].SetSource(RankBadgePrefix + tier);

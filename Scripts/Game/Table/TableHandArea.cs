@@ -23,18 +23,6 @@ public class TableHandArea : TableSceneData
     public List<Majiang>[] hands = new List<Majiang>[4];
     public Vector3[] handSlots = new Vector3[SlotCount];
 
-    /// Where the own hand lies when it is laid down: on the table's edge in
-    /// front of the player, where the table's view sees it, as the other
-    /// seats' hands lie in front of them. The own hand's anchor takes this
-    /// place's pose when the hand is laid down and its own back when the
-    /// hands are reset.
-    public Transform ownLaidDownPlace;
-
-    bool ownAnchorSaved;
-    Vector3 ownAnchorPosition;
-    Quaternion ownAnchorRotation;
-    Vector3 ownAnchorScale;
-
     void Start() { BuildHands(); }
 
     public void ComputeSlots()
@@ -83,7 +71,6 @@ public class TableHandArea : TableSceneData
 
     public void ResetHands()
     {
-        RestoreOwnAnchor();
         for (int seat = 0; seat < 4; seat++)
         {
             if (hands[seat] == null) continue;
@@ -374,61 +361,9 @@ public class TableHandArea : TableSceneData
         }
     }
 
-    /// The own hand's anchor moves to the laid-down place (its tiles with
-    /// it, on the table's layer, so the table's view shows them face up); a
-    /// scene without the place keeps the hand where it stands and says so.
-    void MoveOwnHandToTable()
-    {
-        if (ownLaidDownPlace == null)
-        {
-            Debug.LogError("TableHandArea: no place to lay the own hand down");
-            return;
-        }
-        if (!CheckAnchors()) return;
-        Transform anchor = seatAnchors[0];
-        if (!ownAnchorSaved)
-        {
-            ownAnchorPosition = anchor.position;
-            ownAnchorRotation = anchor.rotation;
-            ownAnchorScale = anchor.localScale;
-            ownAnchorSaved = true;
-        }
-        // The place stands the row on the table's near edge; the laying
-        // clip then tips each tile onto its back, as at every seat.
-        anchor.position = ownLaidDownPlace.position;
-        anchor.rotation = ownLaidDownPlace.rotation;
-        anchor.localScale = ownLaidDownPlace.localScale;
-        foreach (Majiang tile in hands[0])
-        {
-            tile.transform.localRotation = Quaternion.identity;
-            if (tile.IsShown()) tile.ShowOnTableLayer(true);
-        }
-    }
-
-    void RestoreOwnAnchor()
-    {
-        if (!ownAnchorSaved || seatAnchors == null || seatAnchors.Length < 1 || seatAnchors[0] == null) return;
-        seatAnchors[0].position = ownAnchorPosition;
-        seatAnchors[0].rotation = ownAnchorRotation;
-        seatAnchors[0].localScale = ownAnchorScale;
-        if (hands[0] != null)
-            foreach (Majiang tile in hands[0]) tile.transform.localRotation = Quaternion.identity;
-        ownAnchorSaved = false;
-    }
-
-    /// The own hand stands at the laid-down place on the table's layer, still
-    /// on its edges, until it is laid down: the table's view does not reach
-    /// the place in front of the hand's camera.
-    public void StandOwnHandOnTable()
-    {
-        if (!Ready("TableHandArea.StandOwnHandOnTable", 0)) return;
-        MoveOwnHandToTable();
-    }
-
     public void LayDownHand(int seat)
     {
         if (!Ready("TableHandArea.LayDownHand", seat)) return;
-        if (seat == 0) MoveOwnHandToTable();
         for (int k = 1; k < SlotCount; k++)
             if (hands[seat][k].IsShown()) hands[seat][k].PlayClip(LayDownClip, 1f);
         StartCoroutine(LayDownSoundRoutine());
@@ -440,7 +375,6 @@ public class TableHandArea : TableSceneData
         for (int s = 0; s < 4; s++)
         {
             if (s == seat || hands[s] == null) continue;
-            if (s == 0) MoveOwnHandToTable();
             foreach (Majiang tile in hands[s])
                 if (tile.IsShown()) tile.PlayClip(LayDownClip, 1f);
         }
@@ -499,22 +433,12 @@ public class TableHandArea : TableSceneData
 
     static readonly int[] MarkerSlots = { 3, 5, 4, 7 };
 
-    /// The tile the view looks at when the seat wins: the middle of the
-    /// seat's shown row, slots 1 to 13 (the shown tiles stand at the row's
-    /// right end, so a fixed slot would leave the view on one end of a short
-    /// hand); a seat whose row shows no tile gives its fixed slot.
+    /// The tile the view looks at when the seat wins: a fixed slot of each
+    /// seat's row, whether or not it shows a tile.
     public Majiang GetSeatMarkerTile(int seat)
     {
         if (!Ready("TableHandArea.GetSeatMarkerTile", seat)) return null;
-        List<Majiang> list = hands[seat];
-        int first = -1, last = -1;
-        for (int k = 1; k < SlotCount; k++)
-        {
-            if (!list[k].IsShown()) continue;
-            if (first < 0) first = k;
-            last = k;
-        }
-        return first < 0 ? list[MarkerSlots[seat]] : list[(first + last + 1) / 2];
+        return hands[seat][MarkerSlots[seat]];
     }
 
     public List<byte> GetShownSlots(int seat)

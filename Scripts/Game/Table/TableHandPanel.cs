@@ -279,7 +279,7 @@ public class TableHandPanel : MonoBehaviour
             {
                 Majiang t = choiceTiles[per * g + k];
                 t.SetCode(isChow ? (byte)(o.tile + k) : o.tile);
-                t.choiceIndex = indexes[g];
+                t.SetStateValue(indexes[g]);
             }
         }
         SetActive(ChoiceArea, true);
@@ -298,8 +298,8 @@ public class TableHandPanel : MonoBehaviour
 
     TileOperation OfferOf(Majiang tile)
     {
-        if (tile == null || tile.choiceIndex < 0 || tile.choiceIndex >= Offers.Count) return null;
-        return Offers[tile.choiceIndex];
+        if (tile == null || tile.stateValue < 0 || tile.stateValue >= Offers.Count) return null;
+        return Offers[tile.stateValue];
     }
 
     public void OnChoiceTileClick(Majiang tile)
@@ -308,7 +308,7 @@ public class TableHandPanel : MonoBehaviour
         // The offer may be gone (a withdrawn win shortened the list).
         if (o == null)
         {
-            Debug.LogError("TableHandPanel: the choice tile's offer " + (tile != null ? tile.choiceIndex : -1) + " is gone; nothing is sent");
+            Debug.LogError("TableHandPanel: the choice tile's offer " + (tile != null ? tile.stateValue : -1) + " is gone; nothing is sent");
             HideButtons();
             return;
         }

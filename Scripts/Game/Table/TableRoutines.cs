@@ -294,10 +294,9 @@ public sealed class DrawGameRoutine : TableRoutine
 
     protected override IEnumerator Steps()
     {
-        // The own shown tiles go onto the table's layer at the place where
-        // they are laid down next: left where the hand's camera shows them,
-        // the hand vanished until the lay-down.
-        if (Hands != null && Hands.hands[0] != null) Hands.StandOwnHandOnTable();
+        if (Hands != null && Hands.hands[0] != null)
+            foreach (Majiang t in Hands.hands[0])
+                if (t.IsShown()) t.ShowOnTableLayer(true);
         if (TableEffects.Instance != null) TableEffects.Instance.SpawnAt(DrawGameEffect, controller.transform, 5f);
         yield return Wait(3.0f);
         if (Hands != null) Hands.LayDownOtherHands(10);

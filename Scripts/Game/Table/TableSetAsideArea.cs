@@ -33,13 +33,15 @@ public class TableSetAsideArea : TableSceneData
                 }
     }
 
-    /// Column 0 lies farthest from the anchor, column 3 on it.
+    /// Column 0 lies farthest from the anchor, column 3 on it. Each slot's
+    /// shift along the rows is drawn from whole numbers, -1 or 0: a tile
+    /// sits on its row or 0.03 of a row step nearer, where the pools and the
+    /// melds spread theirs evenly.
     public void ComputeSlots()
     {
         for (int r = 0; r < 3; r++)
             for (int c = 0; c < 4; c++)
-                slots[4 * r + c] = TileStepX * (3 - c) - TileStepZ * r
-                                   + TileStepZ * Random.Range(-1f, 1f) * 0.03f;
+                slots[4 * r + c] = TileStepX * (3 - c) - TileStepZ * r + TileStepZ * (Random.Range(-1, 1) * 0.03f);
     }
 
     bool Built(int seat) { return tiles[seat] != null && tiles[seat].Count == SlotCount; }

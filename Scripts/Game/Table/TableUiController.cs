@@ -65,7 +65,7 @@ public class TableUiController : TableSceneData
     static readonly Color32[] SeatName = { C(0xB7FEFFFF), C(0xB7FFFFFF) };
     static readonly Color32[] OtherTextB = { C(0xCFFBFFFF), C(0x56FFFFFF) };
     static readonly Color32[] OtherRows = { C(0xCFFBFFFF), C(0x56FFFFFF) };
-    static readonly Color32[] OtherTextC = { C(0x00A9FFFF), C(0x3C8CFFFF) };
+    static readonly Color32[] OtherTextC = { C(0x00A9FFFF), C(0x005FFFFF) };
     static readonly Color32[] OtherScore = { C(0x00CAFFFF), C(0x72CAFFFF) };
 
     static Color32 C(uint rgba)

@@ -225,6 +225,40 @@ namespace TavroGameTests
             Assert.AreEqual(3, Match(500, 300, 100, 100, 2).PrizeTable().Split('\n').Length - 1);
         }
 
+        // A fresh current room has no room, a fresh room type a last value of 1
+        // and three empty texts; a cleared account holds empty texts, not nulls.
+        [Test]
+        public void FreshRoomRecordsAndAClearedAccountHoldTheirFirstValues()
+        {
+            CurrRoomInfo room = new CurrRoomInfo();
+            Assert.AreEqual(-1, room.roomId);
+            RoomType type = new RoomType();
+            Assert.AreEqual(1, type.valueE);
+            foreach (string text in new[] { type.textB, type.textC, type.textD })
+                Assert.AreEqual("", text, "a room type's texts are empty, not null");
+            Assert.IsNull(type.name, "the name comes with the room list");
+            Assert.AreEqual(0, type.entryLimits.Count);
+
+            AccountRecord fresh = new AccountRecord();
+            Assert.AreEqual("", fresh.numberText);
+            Assert.IsNull(fresh.account, "the other texts start null");
+
+            AccountRecord a = new AccountRecord();
+            a.account = "acc";
+            a.secret = "pw";
+            a.extraText = "extra";
+            a.otherText = "other";
+            a.numberText = "123";
+            a.unusedA = a.sessionValue = a.displayUserId = a.loginKind = a.unusedB = a.unusedC = 7;
+            a.loggedIn = a.flag2x32 = true;
+            a.Clear();
+            foreach (string text in new[] { a.account, a.secret, a.extraText, a.otherText, a.numberText })
+                Assert.AreEqual("", text, "every text is empty, not null");
+            foreach (int value in new[] { a.unusedA, a.sessionValue, a.displayUserId, a.loginKind, a.unusedB, a.unusedC })
+                Assert.AreEqual(0, value);
+            Assert.IsFalse(a.loggedIn || a.flag2x32);
+        }
+
         [Test]
         public void MatchStatusAndOpeningFollowTheServerClock()
         {
@@ -243,7 +277,8 @@ namespace TavroGameTests
                 m.signup = 1;
                 Assert.AreEqual(cases[i, 3] == 1, m.IsOpenAt(cases[i, 0]), "open for the signed up at " + cases[i, 0]);
             }
-            m.status = 5;
+            m.Status = 5;
+            Assert.AreEqual(5, m.GetStatus(), "a stored status wins over the times");
             Assert.IsFalse(m.IsOpenAt(150), "status 5 closes the match");
         }
 

@@ -361,5 +361,119 @@ namespace TavroGameTests
             Assert.IsTrue(ConnectionManager.IsConnected());
             Assert.AreEqual("127.0.0.1", ConnectionManager.Host);
         }
+
+        static GameMatchInfo Match(byte kind, int id, int room, int start, int end)
+        {
+            GameMatchInfo m = new GameMatchInfo();
+            m.kind = kind;
+            m.id = id;
+            m.values[GameMatchInfo.RoomValue] = room;
+            m.values[GameMatchInfo.OpeningTime] = 0;
+            m.values[GameMatchInfo.StartTime] = start;
+            m.values[GameMatchInfo.EndTime] = end;
+            return m;
+        }
+
+        // The shared match lists: a room's matches in category order, the
+        // current match, the signed-up mark, and the checks that mark ended
+        // matches and ask for a fresh list when one ended or all have.
+        [Test]
+        public void TheMatchListsFindTheCurrentMatchAndAskAgainOnceMatchesEnd()
+        {
+            ScriptedServer server = hub.ConnectRecorder();
+            CurrRoomInfo savedRoom = WebRequests.currentRoom;
+            NetDataCache.ClearAll();
+            try
+            {
+                GameMatchInfo a = Match(2, 20, 7, 100, 200), d = Match(2, 1, 9, 100, 1000);
+                GameMatchInfo b = Match(3, 30, 7, 100, 400), c = Match(4, 40, 7, 100, 600);
+                NetDataCache.matchesKind4.Add(c);
+                NetDataCache.matchesKind3.Add(b);
+                NetDataCache.matchesKind2.Add(d);
+                NetDataCache.matchesKind2.Add(a);
+                List<GameMatchInfo> ofRoom = NetDataCache.MatchesOfRoom(7);
+                Assert.IsTrue(ofRoom.Count == 3 && ofRoom[0] == a && ofRoom[1] == b && ofRoom[2] == c, "categories 2, 3, 4");
+
+                // room, category, match, clock -> the current match
+                WebRequests.currentRoom = new CurrRoomInfo();
+                b.signup = 1;
+                var current = new[]
+                {
+                    new { room = -1, category = 2, match = 20, clock = 50, found = (GameMatchInfo)null },
+                    // match 1 is not looked up: the open match 1 of room 9 is not the room's
+                    new { room = 7, category = 2, match = 1, clock = 50, found = a },
+                    new { room = 7, category = 2, match = 1, clock = 150, found = b },
+                    new { room = 9, category = 2, match = 1, clock = 150, found = (GameMatchInfo)null },
+                    new { room = 7, category = 2, match = 20, clock = 50, found = a },
+                    new { room = 7, category = 3, match = 30, clock = 350, found = b },
+                    new { room = 7, category = 2, match = 20, clock = 500, found = (GameMatchInfo)null },
+                };
+                foreach (var k in current)
+                {
+                    WebRequests.currentRoom.roomId = k.room;
+                    WebRequests.currentRoom.category = (byte)k.category;
+                    WebRequests.currentRoom.matchId = k.match;
+                    MessageLogic.ServerClock = k.clock;
+                    Assert.IsTrue(NetDataCache.FindCurrentMatch() == k.found, "room " + k.room + ", match " + k.match + " at " + k.clock);
+                }
+
+                // in a match, room category, match -> who is marked signed up
+                b.signup = 0;
+                var marks = new[]
+                {
+                    new { inMatch = false, category = 3, match = 30, marked = (GameMatchInfo)null },
+                    new { inMatch = true, category = 1, match = 30, marked = (GameMatchInfo)null },
+                    new { inMatch = true, category = 3, match = 31, marked = (GameMatchInfo)null },
+                    new { inMatch = true, category = 3, match = 30, marked = b },
+                };
+                foreach (var k in marks)
+                {
+                    GameState.seats[0].inMatch = k.inMatch;
+                    WebRequests.currentRoom.category = (byte)k.category;
+                    WebRequests.currentRoom.matchId = k.match;
+                    NetDataCache.MarkCurrentMatchSignedUp();
+                    foreach (GameMatchInfo m in new[] { a, b, c, d })
+                        Assert.AreEqual(m == k.marked ? 1 : 0, m.signup, "match " + m.id + " after marking " + k.match);
+                }
+
+                // clock, category checked -> the matches ended so far; the
+                // requests for fresh lists are listed after the loop
+                NetDataCache.matchesKind4.Clear();
+                var checks = new[]
+                {
+                    new { clock = 150, category = 2, ended = "" },
+                    new { clock = 250, category = 2, ended = "20" },
+                    new { clock = 260, category = 2, ended = "20" },
+                    new { clock = 450, category = 3, ended = "20 30" },
+                    new { clock = 460, category = 3, ended = "20 30" },
+                    new { clock = 470, category = 4, ended = "20 30" },
+                    new { clock = 480, category = 5, ended = "20 30" },
+                };
+                foreach (var k in checks)
+                {
+                    MessageLogic.ServerClock = k.clock;
+                    NetDataCache.CheckExpired((byte)k.category);
+                    var ended = new List<string>();
+                    foreach (GameMatchInfo m in new[] { a, b, c, d })
+                        if (m.ended) ended.Add(m.id.ToString());
+                    Assert.AreEqual(k.ended, string.Join(" ", ended.ToArray()), "category " + k.category + " at " + k.clock);
+                }
+                // 250: match 20 ended; 450: match 30 ended; 460: every match of
+                // category 3 has ended; 470: category 4 is empty.
+                Assert.IsTrue(server.WaitForReceived(4, 5000), HubFixture.Requests(server));
+                System.Threading.Thread.Sleep(50);
+                var asked = new List<string>();
+                foreach (WirePacket p in server.Received)
+                    asked.Add(p.Command + "/" + p.SubCommand + ":" + p.Body[0]);
+                Assert.AreEqual("2/20:2 2/20:3 2/20:3 2/20:4", string.Join(" ", asked.ToArray()));
+            }
+            finally
+            {
+                WebRequests.currentRoom = savedRoom;
+                GameState.seats[0].inMatch = false;
+                MessageLogic.ServerClock = 0;
+                NetDataCache.ClearAll();
+            }
+        }
     }
 }

@@ -53,45 +53,36 @@ namespace TavroGameTests
         }
 
         [Test]
-        public void TheOwnHandIsLaidOnTheTableAndComesBackForTheNextHand()
+        public void HandsAreLaidDownWhereTheyStandAndTheViewLooksAtFixedSlots()
         {
             using (var scene = new TableSceneFixture())
             {
                 TableHandArea hand = scene.Area<TableHandArea>();
-                scene.anchors[2].localEulerAngles = new Vector3(-90f, 180f, 0f);
                 scene.anchors[0].localScale = new Vector3(0.85f, 0.85f, 0.85f);
                 TableSceneFixture.Frames(1);
-                hand.DealHands(new byte[] { 11, 13, 13, 13 }, Codes("10 11 12 13 14 15 16 17 18 21 22"));
+                // The own row shows slots 3 to 13, seat 1 slots 1 to 13, seat 2 nothing.
+                hand.DealHands(new byte[] { 0, 13, 0, 13 }, Codes("10 11 12 13 14 15 16 17 18 21 22"));
                 Vector3 home = scene.anchors[0].position;
-
-                // No place in the scene: the hand stays where it stands, and says so.
-                string log = BehaviourHost.Capture(() => hand.LayDownHand(0));
-                Assert.IsTrue(log.Contains("no place to lay the own hand down"), log);
-                Assert.AreNear(0.0, (scene.anchors[0].position - home).magnitude, 1e-5);
-
-                var place = scene.Keep(new GameObject("Own Laid Down"));
-                place.transform.position = new Vector3(2f, 0.2f, -3f);
-                place.transform.localEulerAngles = new Vector3(90f, 0f, 0f);
-                hand.ownLaidDownPlace = place.transform;
+                Vector3 tile = hand.hands[0][7].transform.position;
                 hand.LayDownHand(0);
-                Transform anchor = scene.anchors[0];
-                Assert.AreNear(0.0, (anchor.position - place.transform.position).magnitude, 1e-5, "on the table");
-                Assert.AreNear(1.0, anchor.localScale.x, 1e-5, "at the table's tile size");
-                // The row runs from the player's left to right, each tile posed
-                // as the place, on the table's layer.
-                Vector3 left = hand.hands[0][3].transform.position, right = hand.hands[0][13].transform.position;
-                Assert.IsTrue(right.x - left.x > 2.9f && Mathf.Abs(right.z - left.z) < 1e-4f, "row " + left + " to " + right);
-                foreach (Majiang tile in hand.hands[0])
-                    Assert.AreNear(1.0, Mathf.Abs(Quaternion.Dot(tile.transform.rotation, place.transform.rotation)), 1e-4);
-                Assert.AreEqual(TableSceneUtil.TableLayerName, LayerMask.LayerToName(hand.hands[0][13].gameObject.layer));
-                // The view looks at the middle of the shown row (slots 3 to 13).
-                Assert.AreEqual(hand.hands[0][8], hand.GetSeatMarkerTile(0));
+                Assert.AreNear(0.0, (scene.anchors[0].position - home).magnitude, 1e-6, "the own hand stays at its seat");
+                Assert.AreNear(0.0, (hand.hands[0][7].transform.position - tile).magnitude, 1e-6);
+                Assert.AreNear(0.85, scene.anchors[0].localScale.x, 1e-6);
+                for (int k = 0; k < TableHandArea.SlotCount; k++)
+                {
+                    Animation anim = hand.hands[0][k].GetComponent<Animation>();
+                    Assert.AreEqual(k >= 3, anim.IsPlaying(TableHandArea.LayDownClip), "own slot " + k + " lies down");
+                }
+                Assert.AreEqual(TableSceneUtil.HandLayerName, LayerMask.LayerToName(hand.hands[0][7].gameObject.layer),
+                                "laying down leaves the layer to the controller");
 
-                hand.ResetHands();
-                Assert.AreNear(0.0, (anchor.position - home).magnitude, 1e-5, "back in front of the hand's camera");
-                Assert.AreNear(0.85, anchor.localScale.x, 1e-5);
-                Assert.AreNear(1.0, Mathf.Abs(Quaternion.Dot(hand.hands[0][5].transform.rotation, anchor.rotation)), 1e-4);
-                Assert.AreEqual(hand.hands[2][4], hand.GetSeatMarkerTile(2), "a seat showing no tile gives its fixed slot");
+                // seat, the slot the view looks at, whatever the row shows
+                int[,] markers = { { 0, 3 }, { 1, 5 }, { 2, 4 }, { 3, 7 } };
+                for (int i = 0; i < markers.GetLength(0); i++)
+                    Assert.AreEqual(hand.hands[markers[i, 0]][markers[i, 1]], hand.GetSeatMarkerTile(markers[i, 0]),
+                                    "seat " + markers[i, 0]);
+                string log = BehaviourHost.Capture(() => Assert.IsNull(hand.GetSeatMarkerTile(4)));
+                Assert.AreEqual(1, Lines(log), log);
             }
         }
 
@@ -199,7 +190,12 @@ namespace TavroGameTests
                 TableSceneFixture.Frames(1);
                 Assert.AreNear(0.9, aside.slots[0].x, 1e-5);
                 Assert.AreNear(0.0, aside.slots[3].x, 1e-5);
-                Assert.AreNear(-0.4, aside.slots[4].z, 0.0121);
+                // Each slot's shift along the rows is a whole draw: none, or 0.03 of a row step nearer.
+                for (int i = 0; i < 12; i++)
+                {
+                    float shift = aside.slots[i].z + 0.4f * (i / 4);
+                    Assert.IsTrue(Math.Abs(shift) < 1e-6 || Math.Abs(shift + 0.012f) < 1e-6, "slot " + i + " shifted by " + shift);
+                }
                 for (int i = 0; i < 13; i++) aside.AddTile(2, 11, (byte)(i + 1));
                 List<byte> codes = aside.GetSeatCodes(2);
                 Assert.AreEqual(12, codes.Count);

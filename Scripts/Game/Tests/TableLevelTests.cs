@@ -241,14 +241,14 @@ namespace TavroGameTests
                 foreach (Majiang m in panel.choiceTiles)
                 {
                     if (!m.IsShown()) continue;
-                    shown.Add(m.GetCode() + ":" + m.choiceIndex + "@" + m.transform.localPosition.x);
+                    shown.Add(m.GetCode() + ":" + m.stateValue + "@" + m.transform.localPosition.x);
                     Assert.IsTrue(HasFace(m) && m.gameObject.activeInHierarchy, c.name + ": choice tile " + m.name + " is drawn");
                 }
                 Assert.AreEqual(c.choices, string.Join(" ", shown.ToArray()), c.name);
                 int before = CountRequests(4, 21);
                 // The toolkit's click reaches the tile as on the device; a
                 // desktop delivers it twice, which must not claim twice.
-                Majiang pick = Array.Find(panel.choiceTiles, m => m.IsShown() && m.choiceIndex == c.pick);
+                Majiang pick = Array.Find(panel.choiceTiles, m => m.IsShown() && m.stateValue == c.pick);
                 pick.gameObject.SendMessage("NotifyClick");
                 pick.gameObject.SendMessage("NotifyClick");
                 Assert.IsFalse(Shown(panel.buttons[TableHandPanel.ChoiceArea]), c.name + ": the choice closes");
@@ -335,9 +335,11 @@ namespace TavroGameTests
         }
 
         // At a drawn game the own hand stays in the view from the draw-game
-        // effect until it is laid down with the others: moved onto the table's
-        // layer where the hand's camera had shown it, it vanished for those
-        // three seconds.
+        // effect until it is laid down with the others: the hand's camera
+        // looks at the own row on the table's near edge, where the table's
+        // camera sees it once it is on the table's layer. The row used to
+        // stand in front of the hand's camera, out of the table's view, and
+        // vanished for those three seconds.
         [Test]
         public void AtADrawnGameTheOwnHandStaysInViewUntilItIsLaidDown()
         {

@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using TavroEngine;
 using TavroTest;
 using TavroTestServer;
+using WidgetTests;
 
 namespace TavroGameTests
 {
@@ -71,15 +72,15 @@ namespace TavroGameTests
             Assert.IsTrue(t.handPanel.buttons[TableHandPanel.ChoiceArea].gameObject.activeSelf, "two chows: choose");
             var shown = new List<string>();
             foreach (Majiang m in t.handPanel.choiceTiles)
-                if (m.IsShown()) shown.Add(m.GetCode() + ":" + m.choiceIndex + "@" + m.transform.localPosition.x);
+                if (m.IsShown()) shown.Add(m.GetCode() + ":" + m.stateValue + "@" + m.transform.localPosition.x);
             Assert.AreEqual("10:0@-270 11:0@-225 12:0@-180 12:1@-130 13:1@-85 14:1@-40", string.Join(" ", shown.ToArray()));
             Assert.AreNear(310.0, t.handPanel.choiceFrames[0].transform.localScale.x, 1e-3, "the frame spans the groups");
-            Majiang pick = Array.Find(t.handPanel.choiceTiles, m => m.IsShown() && m.choiceIndex == 1);
+            Majiang pick = Array.Find(t.handPanel.choiceTiles, m => m.IsShown() && m.stateValue == 1);
             t.handPanel.OnChoiceTileClick(pick);
 
             // A choice whose offer is gone sends nothing.
             Offer("ChowLow:10");
-            pick.choiceIndex = 3;
+            pick.stateValue = 3;
             string log = HubFixture.Log(() => t.handPanel.OnChoiceTileClick(pick));
             Assert.AreEqual(1, BehaviourHost.Count(log, "TableHandPanel: the choice tile's offer 3 is gone"));
 
@@ -275,6 +276,8 @@ namespace TavroGameTests
             return r;
         }
 
+        static Color32 Rgba(uint v) { return new Color32((byte)(v >> 24), (byte)(v >> 16), (byte)(v >> 8), (byte)v); }
+
         [Test]
         public void TheBoardShowsRowsBadgesAndRolledScoresThenCloses()
         {
@@ -295,6 +298,23 @@ namespace TavroGameTests
             Assert.IsTrue(t.board.seatRows[1][0].gameObject.activeSelf && !t.board.seatRows[1][1].gameObject.activeSelf &&
                           t.board.seatRows[1][2].gameObject.activeSelf, "the winner's named rows");
             Advance(1.1f);
+            // label, its first and second colour (RGBA)
+            var colours = new[]
+            {
+                new { label = t.board.titleLabel, first = 0xFFEF8FFFu, second = 0x0AFF98FFu },
+                new { label = t.board.seatNameLabels[1], first = 0xB7FEFFFFu, second = 0xB7FFFFFFu },
+                new { label = t.board.seatNameLabels[0], first = 0xB7FEFFFFu, second = 0xB7FFFFFFu },
+                new { label = t.board.seatTextLabelsB[1], first = 0xF9FF1DFFu, second = 0xFF5B00FFu },
+                new { label = t.board.seatTextLabelsC[1], first = 0xFFFB00FFu, second = 0xFF5B00FFu },
+                new { label = t.board.seatTextLabelsB[0], first = 0xCFFBFFFFu, second = 0x56FFFFFFu },
+                new { label = t.board.seatTextLabelsC[0], first = 0x00A9FFFFu, second = 0x005FFFFFu },
+                new { label = t.board.seatTextLabelsC[3], first = 0x00A9FFFFu, second = 0x005FFFFFu },
+            };
+            foreach (var c in colours)
+            {
+                Assert.AreEqual(Rgba(c.first), (Color32)c.label.FirstColor, c.label.name + "'s first colour");
+                Assert.AreEqual(Rgba(c.second), (Color32)c.label.SecondColor, c.label.name + "'s second colour");
+            }
             Assert.IsTrue(t.board.seatMarkerSprites[3].enabled);
             Assert.IsTrue(t.board.seatBadgeSprites[3].enabled && t.board.seatBadgeSprites[3].transform.localScale.y == 64f);
             Assert.IsTrue(t.board.seatBadgeSprites[2].enabled, "the special seat's badge");
@@ -409,10 +429,6 @@ namespace TavroGameTests
             plates.ShowSeat(1);
             Assert.IsTrue(plates.plateColliders[1].enabled);
             Assert.AreEqual(string.Format(TableButtonsPanel.PlateFormat, "Kim", 900), plates.plateLabels[1].Text);
-            Transform label = plates.plateLabels[1].transform;
-            float width = KitTools.GetRelativeWidgetBounds(label.parent, label).size.x + 20f;
-            Assert.AreNear(width, plates.plateBackgrounds[1].transform.localScale.x, 1e-3, "the text's width and a margin of 20");
-            Assert.AreNear(20.0, plates.plateBackgrounds[1].transform.localScale.y, 1e-3);
             Assert.AreEqual("900", plates.detailAmountLabels[1].Text);
             Assert.AreEqual("12", plates.detailSecondAmountLabels[1].Text);
             Assert.AreEqual(string.Format(TableButtonsPanel.IdFormat, p.DisplayUserId()), plates.detailIdLabels[1].Text);
@@ -444,6 +460,65 @@ namespace TavroGameTests
             Assert.IsFalse(log.Contains("Exception"), log);
             plates.ClearSeat(1);
             Assert.IsFalse(plates.plateColliders[1].enabled);
+        }
+
+        // The plate's background is as wide as the plate's text, measured in
+        // the plate's space, plus a margin of 20, and always 20 high. The
+        // font's glyphs all advance one unit of the label's scale.
+        [Test]
+        public void APlateBackgroundIsItsTextsWidthAndAMarginOf20()
+        {
+            TableButtonsPanel plates = MakePlates();
+            var kit = new WidgetFixture();
+            try
+            {
+                BitmapFont font = FontKit.MakeFont(kit, "Plate Font", 10);
+                for (char c = '0'; c <= '9'; c++) font.fontData.FindGlyph(c, true).advance = 10;
+                TextLabelWidget label = plates.plateLabels[1];
+                label.Font = font;
+                Player p = GameState.seats[1];
+                p.displayName = "Kim";
+                p.SetAmount(WebRequests.currentRoom.byteB, 900);
+                // label scale x, background width: "Kim 900" is seven glyphs
+                float[,] cases = { { 20f, 160f }, { 10f, 90f }, { 0f, 20f } };
+                for (int i = 0; i < cases.GetLength(0); i++)
+                {
+                    label.transform.localScale = new Vector3(cases[i, 0], 20f, 1f);
+                    plates.ShowSeat(1);
+                    Vector3 back = plates.plateBackgrounds[1].transform.localScale;
+                    Assert.AreNear(cases[i, 1], back.x, 1e-3, "a label of scale " + cases[i, 0]);
+                    Assert.AreNear(20.0, back.y, 1e-6);
+                }
+            }
+            finally
+            {
+                kit.Dispose();
+            }
+        }
+
+        // The detail panel shows the player's own choice of avatar: one of two
+        // prefixes by look set, followed by the avatar's number.
+        [Test]
+        public void TheDetailsAvatarIsThePlayersChosenOne()
+        {
+            TableButtonsPanel plates = MakePlates();
+            Player p = GameState.seats[2];
+            p.userId = 4321;
+            p.tablePosition = 2;
+            var cases = new[]
+            {
+                new { look = 0, number = 3, sprite = "head_3" },
+                new { look = 1, number = 5, sprite = "head_5" },
+                new { look = 2, number = 1, sprite = "headB_1" },
+                new { look = 3, number = 4, sprite = "headB_4" },
+            };
+            foreach (var c in cases)
+            {
+                p.appearance = (byte)c.look;
+                p.portraitNumber = c.number;
+                plates.ShowSeat(2);
+                Assert.AreEqual(c.sprite, plates.detailAvatars[2].SpriteName, "look " + c.look);
+            }
         }
 
         // A seat that is cleared closes the open details of seat 0 too; screen

@@ -217,5 +217,45 @@ namespace TavroGameTests
             sound.PlayEffect("place", SoundChannel.Tiles);
             Assert.AreEqual(inBundle, sound.sources[2].clip);
         }
+
+        // A claimed meld calls at once on the notice channel and sounds its
+        // placing a quarter of a second later on the tiles' channel; a
+        // concealed kong only places, an added kong only puts its tile down.
+        [Test]
+        public void MeldsCallAtOnceAndPlaceAQuarterSecondLater()
+        {
+            AudioClip call = Clip(TableMeldArea.MeldCallSound, 300f);
+            AudioClip place = Clip(TableMeldArea.MeldPlaceSound, 500f);
+            AudioClip tile = Clip(TableMeldArea.TilePlaceSound, 700f);
+            using (var scene = new TableSceneFixture())
+            {
+                TableMeldArea melds = scene.Area<TableMeldArea>();
+                TableSceneFixture.Frames(1);
+                // kind; the notice channel's and the tiles' channel's clip at
+                // once, after 0.2 s and after 0.3 s
+                var cases = new[]
+                {
+                    new { kind = 5, notice = call, tiles = new AudioClip[] { null, null, place } },
+                    new { kind = 8, notice = call, tiles = new AudioClip[] { null, null, place } },
+                    new { kind = 10, notice = (AudioClip)null, tiles = new[] { place, place, place } },
+                    new { kind = 9, notice = (AudioClip)null, tiles = new[] { tile, tile, tile } },
+                    new { kind = 11, notice = (AudioClip)null, tiles = new AudioClip[] { null, null, null } },
+                };
+                foreach (var c in cases)
+                {
+                    sound.sources[2].clip = null;
+                    sound.sources[3].clip = null;
+                    melds.ShowMeld(1, c.kind, 21);
+                    float[] waits = { 0f, 0.2f, 0.1f };
+                    for (int step = 0; step < 3; step++)
+                    {
+                        for (float waited = 0f; waited < waits[step] - 1e-4f; waited += 0.02f)
+                            TableSceneFixture.Frames(1);
+                        Assert.AreEqual(c.notice, sound.sources[3].clip, "kind " + c.kind + ", notice channel, step " + step);
+                        Assert.AreEqual(c.tiles[step], sound.sources[2].clip, "kind " + c.kind + ", tiles' channel, step " + step);
+                    }
+                }
+            }
+        }
     }
 }

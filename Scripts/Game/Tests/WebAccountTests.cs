@@ -18,7 +18,7 @@ namespace TavroGameTests
     }
 
     /// The account service's requests against the loopback web services:
-    /// forms and signatures, answer codes, the verification step, time-outs,
+    /// forms and signatures, answer codes, the verification step, a slow answer,
     /// and the text checks of the account screens.
     [TestGroup("WebAccount")]
     public class WebAccountTests
@@ -26,7 +26,6 @@ namespace TavroGameTests
         WebServices services;
         GameObject hostObject;
         WebRequestHost host;
-        float savedTimeout;
         List<string> results;
 
         const string Phone = "13800138000";
@@ -44,14 +43,12 @@ namespace TavroGameTests
             GameConfigTable.Config.screenValue = 7;
             hostObject = new GameObject("web requests");
             host = hostObject.AddComponent<WebRequestHost>();
-            savedTimeout = WebRequests.RequestTimeoutSeconds;
             results = new List<string>();
         }
 
         [TearDown]
         public void TearDown()
         {
-            WebRequests.RequestTimeoutSeconds = savedTimeout;
             Object.DestroyImmediate(hostObject);
             services.Dispose();
         }
@@ -180,8 +177,8 @@ namespace TavroGameTests
         {
             var cases = new[]
             {
-                new { answer = WebServices.VerificationAnswer("123456", Phone), result = "1 0 " + Phone + " ''" },
-                new { answer = "  " + WebServices.VerificationAnswer("123456", Phone) + "\n", result = "1 0 " + Phone + " ''" },
+                new { answer = WebServices.VerificationAnswer("123456", Phone), result = "1 0 " + Phone + " '123456'" },
+                new { answer = "  " + WebServices.VerificationAnswer("123456", Phone) + "\n", result = "1 0 " + Phone + " '123456'" },
                 new { answer = WebServices.VerificationAnswer("12345", Phone), result = "1 -1  ''" },
                 new { answer = WebServices.VerificationAnswer("1234567", Phone), result = "1 -1  ''" },
                 new { answer = WebServices.VerificationAnswer("123456", "13800138001"), result = "1 -1  ''" },
@@ -243,18 +240,20 @@ namespace TavroGameTests
             Assert.AreEqual("", services.Refusals);
         }
 
+        // A request has no time limit of its own: a service that answers
+        // after more than half a minute is still heard.
         [Test]
-        public void ARequestThatIsNeverAnsweredFailsAfterTheTimeOut()
+        public void ARequestWaitsForItsAnswerHoweverLongItTakes()
         {
-            WebRequests.RequestTimeoutSeconds = 0.5f;
-            services.Standing(WebServices.CodeCheckPath, WebAnswer.Never());
-            services.Standing(WebServices.SettingsPath, WebAnswer.Never());
+            services.Script(WebServices.CodeCheckPath, WebAnswer.From(r =>
+            {
+                Thread.Sleep(31000);
+                return "2";
+            }));
             Stopwatch clock = Stopwatch.StartNew();
-            Run(WebRequests.RequestAccountCheck(Reg_Type.Bind, null, "acc", 1, Record()));
-            Assert.AreEqual("3 -1", Last());
-            Run(WebRequests.RequestAccountValues("acc", 1, 2, 3, null, null, Record()));
-            Assert.AreEqual("2 -1", Last());
-            Assert.IsTrue(clock.ElapsedMilliseconds < 4000, "took " + clock.ElapsedMilliseconds + " ms");
+            Run(WebRequests.RequestAccountCheck(Reg_Type.Bind, null, "acc", 1, Record()), 45000);
+            Assert.AreEqual("3 2", Last(), "after " + clock.ElapsedMilliseconds + " ms");
+            Assert.IsTrue(clock.ElapsedMilliseconds >= 31000, "took " + clock.ElapsedMilliseconds + " ms");
         }
 
         [Test]

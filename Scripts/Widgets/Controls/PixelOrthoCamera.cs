@@ -23,7 +23,7 @@ public class PixelOrthoCamera : MonoBehaviour
         float bottom = r.y * height;
         float top = (r.y + r.height) * height;
         float size = (top - bottom) * 0.5f * cachedTransform.lossyScale.y;
-        if (!Mathf.NearlyEqual(ownCamera.orthographicSize, size))
+        if (!Mathf.Approximately(ownCamera.orthographicSize, size))
             ownCamera.orthographicSize = size;
     }
 }

@@ -36,7 +36,7 @@ public class RootScaler : MonoBehaviour
         targetHeight = Mathf.Max(kMinHeight, h);
         float s = 2f / targetHeight;
         Vector3 scale = cachedTransform.localScale;
-        if (!Mathf.NearlyEqual(scale.x, s) || !Mathf.NearlyEqual(scale.y, s) || !Mathf.NearlyEqual(scale.z, s))
+        if (!Mathf.Approximately(scale.x, s) || !Mathf.Approximately(scale.y, s) || !Mathf.Approximately(scale.z, s))
             cachedTransform.localScale = new Vector3(s, s, s);
     }
 }

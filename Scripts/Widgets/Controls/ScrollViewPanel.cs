@@ -119,12 +119,12 @@ public class ScrollViewPanel : RealTimeBehaviour
             Vector4 clip = panel.clipRect;
             Bounds b = ContentBounds;
             float hw = clip.z * 0.5f, hh = clip.w * 0.5f;
-            if (!Mathf.NearlyEqual(axisScale.x, 0f))
+            if (!Mathf.Approximately(axisScale.x, 0f))
             {
                 if (b.min.x < clip.x - hw || b.max.x > clip.x + hw)
                     return true;
             }
-            if (!Mathf.NearlyEqual(axisScale.y, 0f))
+            if (!Mathf.Approximately(axisScale.y, 0f))
             {
                 if (b.min.y < clip.y - hh || b.max.y > clip.y + hh)
                     return true;

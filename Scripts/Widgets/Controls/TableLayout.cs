@@ -3,7 +3,7 @@ using TavroEngine;
 
 /// Arranges its children in a grid of a fixed number of columns whose
 /// widths and heights follow the widest and tallest child of each.
-public class TableLayout : MonoBehaviour
+public class TableLayout : MonoBehaviour, IRepositionRequest
 {
     public WidgetPanel ownerPanel;
     public ScrollViewPanel ownerScrollView;
@@ -20,6 +20,8 @@ public class TableLayout : MonoBehaviour
     readonly List<Bounds> rowBounds = new List<Bounds>();
 
     static int CompareByName(Transform a, Transform b) { return string.Compare(a.name, b.name); }
+
+    public void RequestReposition() { repositionRequested = true; }
 
     public void Reposition()
     {

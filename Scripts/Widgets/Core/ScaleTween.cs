@@ -1,6 +1,8 @@
 using TavroEngine;
 
-/// A layout that lays its children out again when asked, on its next update.
+/// What a scale tween needs of the table layout it sits in: a request to lay
+/// the children out again on the table's next update. The table layout
+/// implements it.
 public interface IRepositionRequest
 {
     void RequestReposition();

@@ -12,10 +12,6 @@ public class SpriteWidget : UIWidget, ISpriteSource
     protected Rect sourceOuterRect;
     protected Rect outerTexRect;
     protected bool spriteResolved;
-    // The last name reported missing, so a widget reports it once.
-    string reportedMissing;
-
-    public const string MissingSpriteText = "SpriteWidget: no sprite \"";
 
     public SpriteAtlas Atlas
     {
@@ -88,9 +84,10 @@ public class SpriteWidget : UIWidget, ISpriteSource
         SetMaterial(sprite != null && atlas != null ? atlas.AtlasMaterial : null);
     }
 
-    /// The sprite record drawn, resolved on demand. A widget without a name
-    /// takes the atlas's first record; a name the atlas does not hold is an
-    /// error naming it, reported once, and the widget draws nothing.
+    /// The sprite record drawn, resolved on demand. A widget without a name,
+    /// or with a name the atlas does not hold, quietly takes the atlas's first
+    /// record and that record's name. The game's sprite names are checked
+    /// against its atlases by a test of the data sources (DataBuild.InterfaceArt).
     public AtlasSprite Sprite
     {
         get
@@ -102,13 +99,6 @@ public class SpriteWidget : UIWidget, ISpriteSource
                 if (!string.IsNullOrEmpty(spriteName))
                 {
                     StoreSprite(atlas.FindSprite(spriteName));
-                    if (sprite == null && reportedMissing != spriteName)
-                    {
-                        reportedMissing = spriteName;
-                        Debug.LogError(MissingSpriteText + spriteName + "\" in the atlas " + atlas.name + " (" + name + ")");
-                    }
-                    // A name the atlas lacks falls back to its first sprite,
-                    // which the widget then names.
                     if (sprite == null && atlas.SpriteRecords.Count > 0)
                     {
                         StoreSprite(atlas.SpriteRecords[0]);

@@ -62,6 +62,31 @@ namespace WidgetTests
         }
 
         [Test]
+        public void AScaleTweenThatRefreshesItsTableMovesTheNeighbours()
+        {
+            GameObject root = kit.fixture.Make("table");
+            GameObject a = Cell(root.transform, "a", 10, 10);
+            GameObject b = Cell(root.transform, "b", 10, 10);
+            root.AddComponent<TableLayout>();
+            ControlFixture.Frame();
+            Assert.AreEqual(new Vector2(10, 0), At(b));
+
+            ScaleTween grow = ScaleTween.StartOn(a, 0.1f, new Vector3(30, 10, 1));
+            grow.refreshTable = true;
+            ControlFixture.Frames(10, 0.02f);
+            Assert.AreEqual(new Vector3(30, 10, 1), a.transform.localScale);
+            Assert.AreEqual(new Vector2(30, 0), At(b), "laid out again for the grown cell");
+            Assert.IsTrue(grow.refreshTable, "a tween inside a table keeps refreshing it");
+
+            // Outside any table there is nothing to refresh: the flag goes.
+            GameObject loose = kit.fixture.Make("loose");
+            ScaleTween lone = ScaleTween.StartOn(loose, 0.1f, new Vector3(2, 2, 1));
+            lone.refreshTable = true;
+            ControlFixture.Frames(2, 0.02f);
+            Assert.IsFalse(lone.refreshTable);
+        }
+
+        [Test]
         public void ATableAndAGridRefreshTheirScrollView()
         {
             ScrollScene scene = new ScrollScene(0, 1);

@@ -204,9 +204,7 @@ namespace WidgetTests
             AtlasSprite first = w.atlas.SpriteRecords[0];
             Assert.IsTrue(missing == first && again == first, "an unknown name falls back to the atlas's first sprite");
             Assert.AreEqual(first.spriteName, w.spriteName, "which the widget then names");
-            Assert.IsTrue(log.Contains(SpriteWidget.MissingSpriteText + "no such sprite\""), "the error names the sprite: " + log);
-            Assert.AreEqual(log.IndexOf(SpriteWidget.MissingSpriteText), log.LastIndexOf(SpriteWidget.MissingSpriteText),
-                            "reported once: " + log);
+            Assert.AreEqual("", log, "quietly");
             Assert.IsTrue(w.material == w.atlas.AtlasMaterial, "the fallback is drawn with the atlas's material");
         }
 

@@ -55,7 +55,7 @@ in_order "$out/log" \
     "TableLevelSwitch: the hand is over at table 1" \
     "TableLevelSwitch: the table is left, loading level Hall" \
     "Player shut down cleanly"
-for unwanted in "Exception" "could not be loaded" "must be on its panel's layer" "choice tiles" "SpriteWidget: no sprite"; do
+for unwanted in "Exception" "could not be loaded" "must be on its panel's layer" "choice tiles"; do
     if grep -q "$unwanted" "$out/log"; then
         echo "unexpected: $unwanted"; cat "$out/log"; exit 1
     fi

@@ -110,8 +110,11 @@ LOG_LINES = (-260, -110, 340, 130)
 # edge where it stands and is laid down at a hand's end.
 OWN_ROW = (-100, -314, 700, 60)
 OWN_ON_TABLE = (0, -196, 420, 44)
-# Sampled pixels of tile faces that show a row of tiles.
-ROW_SHOWN = 200
+# Sampled pixels of tile faces that show a row of tiles: the own row
+# standing on the near edge, seen from the table's view above it, shows
+# about 130, laid down about 230, in front of the hand's camera about 800;
+# a box without the row shows next to none.
+ROW_SHOWN = 100
 
 
 def text_lines(path, box):
