@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "tools/DataBuild/Painter.h"
 #include "tools/DataBuild/SourceReader.h"
 
 namespace
@@ -90,17 +91,10 @@ std::string BuildLaunchImages(const SourceValue& images, std::vector<std::string
                 out[0] = colour[0], out[1] = colour[1], out[2] = colour[2], out[3] = 255;
             }
         }
-        std::vector<uint8_t> png;
-        PixelImageRef image(kTexFormatRGBA32, width, height, width * 4, pixels.data());
-        if (!ImageToPNGBytes(image, png))
-            return list[i].Path() + ": the image cannot be encoded";
         const std::string file = name + ".png";
-        FILE* out = fopen(file.c_str(), "wb");
-        bool written = out != nullptr && fwrite(png.data(), 1, png.size(), out) == png.size();
-        if (out != nullptr && fclose(out) != 0)
-            written = false;
-        if (!written)
-            return "writing " + file + " failed";
+        std::string error = WriteRgbaPng(file, width, height, pixels);
+        if (!error.empty())
+            return list[i].Path() + ": " + error;
         files.push_back(file);
     }
     return "";

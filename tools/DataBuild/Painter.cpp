@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -9,6 +10,9 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageDecoder.h"
 #include "tools/DataBuild/SourceReader.h"
 
 namespace
@@ -458,4 +462,17 @@ bool PaintImage(const SourceValue& source, PaintCanvas*& out, std::string& error
     }
     out = canvas.release();
     return true;
+}
+
+std::string WriteRgbaPng(const std::string& file, int width, int height, const std::vector<uint8_t>& pixels)
+{
+    std::vector<uint8_t> png;
+    PixelImageRef image(kTexFormatRGBA32, width, height, width * 4, const_cast<uint8_t*>(pixels.data()));
+    if (!ImageToPNGBytes(image, png))
+        return "the image cannot be encoded";
+    FILE* out = fopen(file.c_str(), "wb");
+    bool written = out != nullptr && fwrite(png.data(), 1, png.size(), out) == png.size();
+    if (out != nullptr && fclose(out) != 0)
+        written = false;
+    return written ? "" : "writing " + file + " failed";
 }

@@ -81,3 +81,7 @@ bool PaintImage(const SourceValue& source, PaintCanvas*& out, std::string& error
 
 // The code points of UTF-8 text; false on a malformed sequence.
 bool DecodeUtf8(const std::string& text, std::vector<uint32_t>& out);
+
+// Encodes RGBA32 pixels (rows as the image encoder takes them) as a PNG file;
+// "" when written, else what went wrong.
+std::string WriteRgbaPng(const std::string& file, int width, int height, const std::vector<uint8_t>& pixels);

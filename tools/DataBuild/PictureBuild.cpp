@@ -45,17 +45,10 @@ std::string BuildPictures(const SourceValue& pictures, std::vector<std::string>&
         for (int y = 0; y < height; y++)
             std::copy(fromTop.begin() + size_t(y) * rowBytes, fromTop.begin() + size_t(y + 1) * rowBytes,
                       pixels.begin() + size_t(height - 1 - y) * rowBytes);
-        std::vector<uint8_t> png;
-        PixelImageRef image(kTexFormatRGBA32, width, height, width * 4, pixels.data());
-        if (!ImageToPNGBytes(image, png))
-            return picture.Path() + ": the picture cannot be encoded";
         const std::string file = name + ".png";
-        FILE* out = fopen(file.c_str(), "wb");
-        bool written = out != nullptr && fwrite(png.data(), 1, png.size(), out) == png.size();
-        if (out != nullptr && fclose(out) != 0)
-            written = false;
-        if (!written)
-            return "writing " + file + " failed";
+        std::string error = WriteRgbaPng(file, width, height, pixels);
+        if (!error.empty())
+            return picture.Path() + ": " + error;
         files.push_back(file);
     }
     return "";
