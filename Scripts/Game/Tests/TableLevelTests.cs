@@ -359,6 +359,126 @@ namespace TavroGameTests
             Assert.IsTrue(face.rightAxis.y > 0.99f, "then laid down face up: " + face.rightAxis);
         }
 
+        static List<byte> Repeated(string codes, int times)
+        {
+            var list = new List<byte>();
+            for (int i = 0; i < times; i++) list.AddRange(Codes(codes));
+            return list;
+        }
+
+        static bool Apart(Bounds a, Bounds b)
+        {
+            // Neighbours in a row may touch; tiles of two areas may not cross.
+            const float Touch = 0.01f;
+            return a.max.x <= b.min.x + Touch || b.max.x <= a.min.x + Touch || a.max.y <= b.min.y + Touch ||
+                   b.max.y <= a.min.y + Touch || a.max.z <= b.min.z + Touch || b.max.z <= a.min.z + Touch;
+        }
+
+        static Rect ScreenRect(Camera cam, Bounds b)
+        {
+            float x0 = float.MaxValue, y0 = float.MaxValue, x1 = float.MinValue, y1 = float.MinValue;
+            for (int k = 0; k < 8; k++)
+            {
+                var corner = new Vector3((k & 1) != 0 ? b.max.x : b.min.x, (k & 2) != 0 ? b.max.y : b.min.y,
+                                         (k & 4) != 0 ? b.max.z : b.min.z);
+                Vector3 p = cam.WorldToScreenPoint(corner);
+                x0 = Math.Min(x0, p.x);
+                y0 = Math.Min(y0, p.y);
+                x1 = Math.Max(x1, p.x);
+                y1 = Math.Max(y1, p.y);
+            }
+            return new Rect(x0, y0, x1 - x0, y1 - y0);
+        }
+
+        static Camera DrawingLayer(int layer)
+        {
+            foreach (Camera cam in Camera.allCameras)
+                if (cam.enabled && (cam.cullingMask & (1 << layer)) != 0) return cam;
+            return null;
+        }
+
+        // Each seat's laid-out tiles, all twelve beside full hands, four
+        // kongs and full pools at every seat, lie in the table's view where
+        // nothing else is: no other tile crosses them, none stands between
+        // them and the table's camera, and the own hand, drawn over the
+        // table by its own camera, covers none. The first tile of a seat
+        // used to lie under the next seat's hand, the player's own at the
+        // table's right edge.
+        [Test]
+        public void LaidOutTilesLieInViewWhereNoOtherTileIs()
+        {
+            Load();
+            TableController controller = TableController.Instance;
+            var melds = new List<byte>[4];
+            var kinds = new List<PaiOper>[4];
+            var pools = new List<byte>[4];
+            var laidOut = new List<byte>[4];
+            for (int s = 0; s < 4; s++)
+            {
+                melds[s] = Codes("10 11 12 13");
+                kinds[s] = new List<PaiOper> { PaiOper.ExposedKong, PaiOper.ExposedKong, PaiOper.ExposedKong, PaiOper.ExposedKong };
+                pools[s] = Repeated("21 22 23 24 25 26", 4);
+                laidOut[s] = Repeated("5 6 7", 4);
+            }
+            controller.handArea.DealHands(new byte[] { 14, 14, 14, 14 }, Codes("10 11 12 13 14 15 16 17 18 21 22 23 24 25"));
+            controller.meldArea.RestoreMelds(melds, kinds);
+            controller.discardArea.RestorePools(pools, 100);
+            controller.setAsideArea.SetSeatTiles(laidOut);
+            Advance(1f);
+
+            var others = new List<KeyValuePair<string, Majiang>>();
+            for (int s = 0; s < 4; s++)
+            {
+                for (int i = 0; i < controller.handArea.hands[s].Count; i++)
+                    others.Add(new KeyValuePair<string, Majiang>("seat " + s + "'s hand " + i, controller.handArea.hands[s][i]));
+                for (int g = 0; g < controller.meldArea.meldGroups[s].Count; g++)
+                    foreach (Majiang m in controller.meldArea.meldGroups[s][g].tiles)
+                        others.Add(new KeyValuePair<string, Majiang>("seat " + s + "'s meld " + g, m));
+                for (int i = 0; i < controller.discardArea.pools[s].Count; i++)
+                    others.Add(new KeyValuePair<string, Majiang>("seat " + s + "'s pool " + i, controller.discardArea.pools[s][i]));
+            }
+            Camera tableCamera = DrawingLayer(TableSceneUtil.TableLayer);
+            Camera handCamera = DrawingLayer(TableSceneUtil.HandLayer);
+            Assert.IsTrue(tableCamera != null && handCamera != null && tableCamera != handCamera, "the table's and the hand's cameras");
+            var faults = new List<string>();
+            for (int s = 0; s < 4; s++)
+            {
+                List<Majiang> row = controller.setAsideArea.tiles[s];
+                for (int i = 0; i < row.Count; i++)
+                {
+                    Majiang tile = row[i];
+                    string what = "seat " + s + "'s laid-out tile " + i + " at " + tile.faceRenderer.transform.position;
+                    Assert.IsTrue(tile.IsShown() && HasFace(tile) && tile.gameObject.layer == TableSceneUtil.TableLayer, what + " is shown");
+                    if (!InView(tile)) faults.Add(what + " is out of the table's view");
+                    Bounds own = tile.faceRenderer.bounds;
+                    Vector3 top = new Vector3(own.center.x, own.max.y, own.center.z);
+                    Vector3 eye = tableCamera.transform.position;
+                    var sight = new Ray(eye, top - eye);
+                    float toTile = (top - eye).magnitude;
+                    foreach (KeyValuePair<string, Majiang> o in others)
+                    {
+                        if (!o.Value.IsShown()) continue;
+                        Bounds b = o.Value.faceRenderer.bounds;
+                        if (o.Value.gameObject.layer == TableSceneUtil.HandLayer)
+                        {
+                            if (ScreenRect(handCamera, b).Contains(tableCamera.WorldToScreenPoint(top)))
+                                faults.Add(what + " is drawn under " + o.Key);
+                            continue;
+                        }
+                        float hit;
+                        if (!Apart(own, b)) faults.Add(what + " crosses " + o.Key + " at " + b.center);
+                        else if (b.IntersectRay(sight, out hit) && hit < toTile - 0.01f)
+                            faults.Add(what + " is hidden behind " + o.Key + " at " + b.center);
+                    }
+                    for (int q = 0; q < 4; q++)
+                        if (q != s)
+                            foreach (Majiang m in controller.setAsideArea.tiles[q])
+                                if (!Apart(own, m.faceRenderer.bounds)) faults.Add(what + " crosses seat " + q + "'s laid-out tiles");
+                }
+            }
+            Assert.AreEqual("", string.Join("\n", faults.ToArray()));
+        }
+
         [Test]
         public void TheBoardShowsItsTileRowsAndPatternRows()
         {
