@@ -40,6 +40,9 @@ namespace TavroTestServer
         /// The wall of a hand by its number on the connection (from 1); by
         /// default every hand is a new shuffle.
         public Func<int, List<byte>> WallOfHand;
+        /// The bar tiles every table names with its wild tile (4/11); none
+        /// by default. A seat that draws one lays it out.
+        public List<byte> BarTiles = new List<byte>();
         /// One line of the services' log.
         public Action<string> Log = line => { };
         /// What the services tell the person running them (the text message
@@ -250,6 +253,7 @@ namespace TavroTestServer
             Func<int, List<byte>> walls = WallOfHand ?? (hand => ShuffledWall());
             ScriptedTable table = new ScriptedTable(walls(1));
             table.WallOfHand = walls;
+            table.Bar = new List<byte>(BarTiles);
             GameConnection connection = new GameConnection(this, hall, table, answer);
             account.SignedIn(hall, bytes => c.TryWrite(bytes));
             c.Write(answer.Encode().Encode());

@@ -13,7 +13,8 @@ namespace TavroTestServers
     /// input closes, if asked). Its log goes to standard output; what the
     /// services tell the person running them (a verification code's text
     /// message) goes to standard error as well.
-    ///   mono TavroTestServers.exe [--until-input-closes] [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand]
+    ///   mono TavroTestServers.exe [--until-input-closes]
+    ///                             [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand | --lay-out-hand]
     ///                             [--bundle FILE] [--pictures FOLDER]
     ///   -> "TestServers: login 127.0.0.1:P web http://127.0.0.1:Q"
     /// Every hand deals a wall shuffled anew; with --arranged-hand every
@@ -21,7 +22,9 @@ namespace TavroTestServers
     /// --arranged-hands N the first N hands of each game connection are
     /// arranged hands, in turn ArrangedHandWall and ArrangedHandWallB (the
     /// same play on other tiles), and the later ones shuffled; with --discard-win-hand the hand of
-    /// DiscardWinHandWall; with --choice-hand the hand of ChoiceHandWall.
+    /// DiscardWinHandWall; with --choice-hand the hand of ChoiceHandWall;
+    /// with --lay-out-hand the hand of LayOutHandWall, whose tables name
+    /// LayOutBarTile as their bar tile.
     /// With --bundle the web service serves that asset bundle file (the data
     /// build's badge atlas) at ShopCatalog.BundlePath; with --pictures the
     /// catalogue's item pictures are those the data build painted into that
@@ -31,6 +34,7 @@ namespace TavroTestServers
         static bool arrangedHand;
         static bool discardWinHand;
         static bool choiceHand;
+        static bool layOutHand;
         /// The arranged hands before the shuffled ones (--arranged-hands N).
         static int arrangedHands;
         /// The bundle file served (--bundle FILE), or null.
@@ -38,7 +42,7 @@ namespace TavroTestServers
         /// The folder of the catalogue's pictures (--pictures FOLDER), or null.
         static string picturesFolder;
         const string Usage =
-            "usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand] [--bundle FILE] [--pictures FOLDER]";
+            "usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand | --lay-out-hand] [--bundle FILE] [--pictures FOLDER]";
 
         /// A hand for playing by hand: the client (the dealer) holds a pair of
         /// 10s and its 14th tile is 33; the next seat discards a 10, which the
@@ -84,14 +88,36 @@ namespace TavroTestServers
 
         /// A hand whose first turn offers a choice: the client (the dealer)
         /// holds four 10s and four 11s, so the kong button opens two choice
-        /// tiles, one per concealed kong; its 14th tile is 33.
+        /// tiles, one per concealed kong; its 14th tile is 33. A kong's
+        /// replacement is the wild tile, 7, so the turn after the first kong
+        /// offers a choice again: laying the wild tile out, or the other kong.
         public static List<byte> ChoiceHandWall(int seed)
         {
             var hands = new[]
             {
                 new List<byte> { 10, 10, 10, 10, 11, 11, 11, 11, 21, 22, 23, 25, 26 }, null, null, null,
             };
-            return ScriptedTable.ArrangedWall(hands, new List<byte> { 33 }, seed);
+            return ScriptedTable.ArrangedWall(hands, new List<byte> { 33, 7 }, seed);
+        }
+
+        /// The bar tile of the lay-out hand's tables.
+        public const byte LayOutBarTile = 5;
+
+        /// A hand whose turns lay special tiles out: the client (the dealer)
+        /// holds the wild tile, 7, and its first turn offers to lay it out;
+        /// the replacement draw is the bar tile, 5, offered likewise; the
+        /// next replacement, 33, is the one the client throws, of which the
+        /// others hold one at most. Each other seat then draws one of the
+        /// other three 5s, lays it out and throws its replacement, an honour
+        /// the client cannot claim. The client's tiles are far apart, so no
+        /// first turn wins, even with the wild tile as a joker.
+        public static List<byte> LayOutHandWall(int seed)
+        {
+            var hands = new[]
+            {
+                new List<byte> { 7, 10, 12, 14, 16, 18, 21, 23, 25, 27, 29, 33, 33 }, null, null, null,
+            };
+            return ScriptedTable.ArrangedWall(hands, new List<byte> { 36, 5, 33, 5, 1, 5, 2, 5, 3 }, seed);
         }
 
         public static int Main(string[] args)
@@ -100,7 +126,7 @@ namespace TavroTestServers
             {
                 string arg = args[i];
                 if (arg == "--until-input-closes" || arg == "--arranged-hand" || arg == "--discard-win-hand" ||
-                    arg == "--choice-hand") continue;
+                    arg == "--choice-hand" || arg == "--lay-out-hand") continue;
                 if (arg == "--arranged-hands" && i + 1 < args.Length &&
                     int.TryParse(args[i + 1], NumberStyles.None, CultureInfo.InvariantCulture, out arrangedHands) &&
                     arrangedHands > 0)
@@ -124,9 +150,11 @@ namespace TavroTestServers
             arrangedHand = Array.IndexOf(args, "--arranged-hand") >= 0;
             discardWinHand = Array.IndexOf(args, "--discard-win-hand") >= 0;
             choiceHand = Array.IndexOf(args, "--choice-hand") >= 0;
-            if ((arrangedHand ? 1 : 0) + (arrangedHands > 0 ? 1 : 0) + (discardWinHand ? 1 : 0) + (choiceHand ? 1 : 0) > 1)
+            layOutHand = Array.IndexOf(args, "--lay-out-hand") >= 0;
+            if ((arrangedHand ? 1 : 0) + (arrangedHands > 0 ? 1 : 0) + (discardWinHand ? 1 : 0) + (choiceHand ? 1 : 0) +
+                (layOutHand ? 1 : 0) > 1)
             {
-                Console.Error.WriteLine("TestServers: --arranged-hand, --arranged-hands, --discard-win-hand and --choice-hand deal different hands; pick one");
+                Console.Error.WriteLine("TestServers: --arranged-hand, --arranged-hands, --discard-win-hand, --choice-hand and --lay-out-hand deal different hands; pick one");
                 return 2;
             }
             byte[] bundle = null;
@@ -149,6 +177,7 @@ namespace TavroTestServers
                 Console.Error.Flush();
             };
             local.WallOfHand = WallOfHand();
+            if (layOutHand) local.BarTiles = new List<byte> { LayOutBarTile };
             local.Web.Requested += r => Log("web " + r.Method + " " + r.Path);
             try
             {
@@ -212,7 +241,7 @@ namespace TavroTestServers
                 int seed;
                 lock (gate) seed = random.Next();
                 return arrangedHand || arrangedHands > 0 ? ArrangedHandWall(seed) : discardWinHand ? DiscardWinHandWall(seed)
-                       : choiceHand ? ChoiceHandWall(seed) : null;
+                       : choiceHand ? ChoiceHandWall(seed) : layOutHand ? LayOutHandWall(seed) : null;
             };
             if (arrangedHands > 0)
                 return hand =>
@@ -223,7 +252,7 @@ namespace TavroTestServers
                     lock (gate) seed = random.Next();
                     return ArrangedHandWallB(seed);
                 };
-            if (arrangedHand || discardWinHand || choiceHand) return hand => arranged();
+            if (arrangedHand || discardWinHand || choiceHand || layOutHand) return hand => arranged();
             return hand => shuffled();
         }
 

@@ -1,14 +1,17 @@
 #!/bin/sh
 # A choice between two kongs, picked with the mouse: the loopback test servers
 # dealing their choice hand (--choice-hand: the player is the dealer with four
-# 10s and four 11s), the game in a virtual display signed in as a guest and
-# seated at the first room's table (as GameTableMouseTest.sh does), at game
-# time steps of 1/60 s a frame. The first turn offers both concealed kongs:
-# the click on the kong button opens one choice tile per kong, and the click
-# on the right one (11, the later offer) sends that kong. A click on the
-# next seat's plate then opens the four seats' detail panels. Screenshots
-# show the choice tiles and the detail panels drawn over the table
-# (TAVRO_KEEP_SHOTS=DIR keeps them).
+# 10s and four 11s, and a kong's replacement is the wild tile), the game in a
+# virtual display signed in as a guest and seated at the first room's table
+# (as GameTableMouseTest.sh does), at game time steps of 1/60 s a frame. The
+# first turn offers both concealed kongs: the click on the kong button opens
+# one choice tile per kong, and the click on the right one (11, the later
+# offer) sends that kong. The next turn offers laying the wild tile out or
+# the kong of 10s: the kong button's left choice tile lays the wild tile out,
+# and it shows in the player's own laid-out tiles with its marker. A click on
+# the next seat's plate then opens the four seats' detail panels.
+# Screenshots show the choice tiles, the laid-out tile and the detail panels
+# drawn over the table (TAVRO_KEEP_SHOTS=DIR keeps them).
 # Skips (77) without xvfb-run.
 # usage: GameTableChoiceTest.sh <shell> <game data folder> <TavroTestServers.exe> <assembly path>
 set -u
@@ -26,13 +29,17 @@ cat >>"$out/events" <<'EVENTS'
 722 up 716 584
 800 down 620 476
 802 up 620 476
-840 down 942 324
-842 up 942 324
+860 down 716 584
+862 up 716 584
+900 down 560 476
+902 up 560 476
+980 down 942 324
+982 up 942 324
 EVENTS
 shots="$out/shots"
 HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
     timeout -k 5 300 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    timeout -k 5 280 "$shell" --data "$data" --size 1024x768 --frames 960 --capture-framerate 60 \
+    timeout -k 5 280 "$shell" --data "$data" --size 1024x768 --frames 1080 --capture-framerate 60 \
     --input-events "$out/events" --screenshot-every 60 "$shots" >"$out/log" 2>&1
 status=$?
 if [ $status -ne 0 ]; then
@@ -41,7 +48,7 @@ fi
 if [ -n "${TAVRO_KEEP_SHOTS:-}" ]; then mkdir -p "$TAVRO_KEEP_SHOTS"; cp "$shots"/*.png "$out/log" "$out/servers" "$TAVRO_KEEP_SHOTS"; fi
 
 in_order "$out/servers" "TestServers: table: ready 20" "TestServers: table: deal shown" \
-    "TestServers: table: special tiles shown" "TestServers: table: kong 10 11"
+    "TestServers: table: special tiles shown" "TestServers: table: kong 10 11" "TestServers: table: lay out 12 7"
 if [ "$(grep -c '^TestServers: table: kong ' "$out/servers")" -ne 1 ]; then
     echo "not one kong sent"; cat "$out/servers"; exit 1
 fi
@@ -64,8 +71,13 @@ check() {
 check frame00660.png 607 458 "0 60 60 130 30 100" "a choice tile is drawn before the kong button is pressed"
 check frame00780.png 607 458 "200 255 200 255 180 255" "the first choice tile's face is not drawn"
 check frame00780.png 548 458 "200 255 200 255 180 255" "the second choice tile's face is not drawn"
+# The player's first laid-out tile, right of its pool: the table before the
+# lay-out, then the wild tile's face and the red marker on it.
+check frame00840.png 708 434 "0 60 60 130 30 100" "a laid-out tile is drawn before the lay-out"
+check frame00960.png 708 434 "200 255 200 255 180 255" "the laid-out wild tile is not drawn in the player's own area"
+check frame00960.png 708 423 "190 255 0 90 0 90" "the laid-out wild tile has no marker"
 # The avatars' faces of the next seat's and the opposite seat's details.
-check frame00840.png 855 404 "0 60 30 130 20 100" "a detail panel shows before the plate's click"
-check frame00900.png 855 404 "220 255 180 230 140 200" "the next seat's details are not drawn"
-check frame00900.png 697 59 "220 255 180 230 140 200" "the opposite seat's details are not drawn"
+check frame00960.png 855 404 "0 60 30 130 20 100" "a detail panel shows before the plate's click"
+check frame01020.png 855 404 "220 255 180 230 140 200" "the next seat's details are not drawn"
+check frame01020.png 697 59 "220 255 180 230 140 200" "the opposite seat's details are not drawn"
 exit 0
