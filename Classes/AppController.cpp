@@ -26,6 +26,7 @@
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIWebView.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
@@ -165,8 +166,12 @@ void AppInit(const std::string& bundlePath)
     std::string data = MakeAbsoluteToWorkingDirectory(options.dataFolder.empty() ? JoinPath(bundlePath, "Data") : options.dataFolder);
     std::string managed = JoinPath(data, "Managed");
     SetApplicationFolders(DeleteLastPathNameComponent(data), GetCachesDirectory(), GetDocumentsDirectory());
+    // The runtime takes the engine's internal calls on a thread of their own
+    // until the script manager loads the script assemblies.
+    BeginDeferredInternalCallBinding();
     if (!InitializeScriptRuntime({managed}, managed))
         Fail("   mono intialization failed\n");
+    StartDeferredInternalCallBinding();
     // Beside the rest of the start-up from now on.
     StartScriptRuntimeWarmUp();
     if (gRegisterShellInternalCalls != nullptr)

@@ -32,6 +32,17 @@ void RegisterInternalCall(const char* name, const void* function);
 // Binds a table of them, in order.
 void RegisterInternalCalls(const InternalCallEntry* entries, size_t count);
 
+// Start-up binds a few thousand names; the runtime's share of that (a copy
+// and a hash of each name) can run beside the rest of the start-up. From
+// Begin on, registrations are listed at once and handed to the runtime in
+// their order by a thread of their own, from Start on (the runtime must be
+// running by then); Finish waits until every one is handed over, and binds
+// directly again. No managed code may call an internal call between Begin
+// and Finish.
+void BeginDeferredInternalCallBinding();
+void StartDeferredInternalCallBinding();
+void FinishDeferredInternalCallBinding();
+
 // The function bound under that name; null when none is. Native tests call
 // the bindings through it, exactly as registered.
 const void* FindRegisteredInternalCall(const char* name);

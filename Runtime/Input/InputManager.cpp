@@ -1,9 +1,11 @@
 #include "Runtime/Input/InputManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
@@ -19,10 +21,12 @@ namespace
 {
 const int kSerializedMetaFlag = 2048;
 
+// Codes run from 0 to the last joystick button: a name per code (empty for
+// none), and the names sorted for the look-up the other way.
 struct KeyNameTables
 {
-    std::map<int, std::string> codeToName;
-    std::map<std::string, int> nameToCode;
+    std::vector<std::string> codeToName;
+    std::vector<std::pair<std::string, int>> nameToCode;
 };
 
 const KeyNameTables& BuildKeyNameTables()
@@ -31,7 +35,8 @@ const KeyNameTables& BuildKeyNameTables()
     if (tables != nullptr)
         return *tables;
     tables = new KeyNameTables();
-    std::map<int, std::string>& names = tables->codeToName;
+    std::vector<std::string>& names = tables->codeToName;
+    names.resize(330 + 20 * kJoystickCount);
     const std::pair<int, const char*> fixed[] = {
         {8, "backspace"}, {9, "tab"}, {12, "clear"}, {13, "return"}, {19, "pause"}, {27, "escape"}, {32, "space"},
         {127, "delete"}, {266, "[.]"}, {267, "[/]"}, {268, "[*]"}, {269, "[-]"}, {270, "[+]"}, {271, "enter"},
@@ -83,8 +88,21 @@ const KeyNameTables& BuildKeyNameTables()
             names[330 + 20 * joystick + button] = buffer;
         }
     }
-    for (const auto& entry : names)
-        tables->nameToCode[entry.second] = entry.first;
+    for (int code = 0; code < (int)names.size(); code++)
+    {
+        if (!names[code].empty())
+            tables->nameToCode.emplace_back(names[code], code);
+    }
+    // Of two codes of one name, the later answers, as it always has.
+    std::vector<std::pair<std::string, int>>& byName = tables->nameToCode;
+    std::sort(byName.begin(), byName.end(), [](const std::pair<std::string, int>& a, const std::pair<std::string, int>& b) {
+        return a.first != b.first ? a.first < b.first : a.second > b.second;
+    });
+    byName.erase(std::unique(byName.begin(), byName.end(),
+                             [](const std::pair<std::string, int>& a, const std::pair<std::string, int>& b) {
+                                 return a.first == b.first;
+                             }),
+                 byName.end());
     return *tables;
 }
 
@@ -104,15 +122,17 @@ void TransferKey(TransferFunction& transfer, int& key, const char* name, int met
 std::string KeyToString(int key)
 {
     const KeyNameTables& tables = BuildKeyNameTables();
-    auto found = tables.codeToName.find(key);
-    return found != tables.codeToName.end() ? found->second : std::string();
+    return key >= 0 && key < (int)tables.codeToName.size() ? tables.codeToName[key] : std::string();
 }
 
 int StringToKey(const std::string& name)
 {
     const KeyNameTables& tables = BuildKeyNameTables();
-    auto found = tables.nameToCode.find(name);
-    return found != tables.nameToCode.end() ? found->second : 0;
+    auto found = std::lower_bound(tables.nameToCode.begin(), tables.nameToCode.end(), name,
+                                  [](const std::pair<std::string, int>& entry, const std::string& key) {
+                                      return entry.first < key;
+                                  });
+    return found != tables.nameToCode.end() && found->first == name ? found->second : 0;
 }
 
 void InputAxis::MakeKeyAxis(int positive, int negative, int altPositive, int altNegative)

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -243,6 +245,8 @@ int MonoManager::ReloadAssemblies(const std::vector<bool>& mask)
 
 void MonoManager::LoadAssemblies(const std::vector<bool>& mask)
 {
+    // The scripts may call every internal call from here on.
+    FinishDeferredInternalCallBinding();
     // Images of names no longer listed would otherwise outlive their entry
     // and keep a removed engine assembly looking loaded.
     if (m_AssemblyImages.size() > m_AssemblyNames.size())

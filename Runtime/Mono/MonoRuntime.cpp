@@ -6,6 +6,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/ExportGenerated/RegisterAllInternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Threads/Thread.h"
@@ -342,6 +343,7 @@ void CleanupScriptRuntime()
 {
     if (!s_Running)
         return;
+    FinishDeferredInternalCallBinding();
     WaitForScriptRuntimeWarmUp();
     SetLogPreprocessCallback(nullptr);
     mono_runtime_set_shutting_down();

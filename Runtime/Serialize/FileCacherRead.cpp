@@ -80,6 +80,15 @@ void FileCacherRead::EvictOne()
 
 void FileCacherRead::LockCacheBlock(size_t block, UInt8** begin, UInt8** end)
 {
+    // Once the file is mapped whole (its first large block was), every block
+    // is a range of that mapping: no copy, no buffer of its own.
+    if (m_WholeFile.IsMapped())
+    {
+        size_t start = std::min(block * m_CacheSize, m_WholeFile.length);
+        *begin = m_WholeFile.pages.get() + start;
+        *end = *begin + std::min(m_CacheSize, m_WholeFile.length - start);
+        return;
+    }
     auto found = m_Blocks.find(block);
     if (found == m_Blocks.end())
     {

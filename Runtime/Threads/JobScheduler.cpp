@@ -31,7 +31,8 @@ JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
       m_IdleWorkers(0),
       m_WakingWorkers(0),
       m_LastServedGroup(0),
-      m_StartedWorkers(0)
+      m_StartedWorkers(0),
+      m_WorkersStarted(false)
 {
     if (m_WorkerCount > kMaxWorkers)
         m_WorkerCount = kMaxWorkers;
@@ -45,17 +46,24 @@ JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
         m_Workers = new Thread[m_WorkerCount];
         for (int i = 0; i < m_WorkerCount; ++i)
             m_Workers[i].SetName("TavroWorker");
-        // The first worker starts the others: making a thread is some tens
-        // of microseconds of system calls, a millisecond for a scheduler of
-        // fifteen processors that the creating thread (the engine's
-        // start-up) need not wait for.
-        m_Workers[0].Run(StartWorkersAndWork, this, 0, firstProcessor < 0 ? -1 : firstProcessor);
     }
+}
+
+void JobScheduler::StartWorkers()
+{
+    bool expected = false;
+    if (!m_WorkersStarted.compare_exchange_strong(expected, true))
+        return;
+    // The first worker starts the others: making a thread is some tens of
+    // microseconds of system calls, a millisecond for a scheduler of fifteen
+    // processors that the submitting thread need not wait for. Until they
+    // are up, the group's owner runs its jobs itself as it waits.
+    m_Workers[0].Run(StartWorkersAndWork, this, 0, m_FirstProcessor < 0 ? -1 : m_FirstProcessor);
 }
 
 JobScheduler::~JobScheduler()
 {
-    if (m_WorkerCount > 0)
+    if (m_WorkerCount > 0 && m_WorkersStarted.load())
     {
         m_Quit.store(true, std::memory_order_seq_cst);
         for (int i = 0; i < m_WorkerCount; ++i)
@@ -63,8 +71,8 @@ JobScheduler::~JobScheduler()
         // The first worker has started every other one by the time it ends.
         for (int i = 0; i < m_WorkerCount; ++i)
             m_Workers[i].WaitForExit(true);
-        delete[] m_Workers;
     }
+    delete[] m_Workers;
     delete[] m_Groups;
 }
 
@@ -149,6 +157,8 @@ bool JobScheduler::Submit(int groupIndex, JobFunc func, void* const* userData, v
         return true;
     }
 
+    if (!m_WorkersStarted.load(std::memory_order_relaxed))
+        StartWorkers();
     JobGroup& group = m_Groups[groupIndex];
     int first = group.jobCount.load();
     // The job table was sized by BeginGroup; workers read it concurrently, so

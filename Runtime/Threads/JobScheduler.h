@@ -156,6 +156,10 @@ private:
     std::atomic<int> m_LastServedGroup;
     // Gives each worker, as it starts, its run of dealt bursts (1 and up).
     AtomicInt32 m_StartedWorkers;
+    // Set by the first submission, which starts the workers: a program that
+    // never hands out a job makes no worker threads.
+    std::atomic<bool> m_WorkersStarted;
+    void StartWorkers();
 };
 
 // The program's scheduler, created at engine start-up and destroyed at its

@@ -37,7 +37,7 @@ column_median() { cut -d' ' -f"$1" "$pairs" | median; }
 ratio_median() { awk -v a="$1" -v b="$2" '{ printf "%.4f\n", $a / $b }' "$pairs" | median; }
 echo "player start-up to first frame: $(column_median 1) us (median of $runs)"
 echo "bare runtime start-up + mapping: $(column_median 3) us (median of $runs)"
-awk -v r="$(ratio_median 1 3)" 'BEGIN { printf "start-up ratio: %.2fx (median of the paired runs; target 2.5x)\n", r }'
+awk -v r="$(ratio_median 1 3)" 'BEGIN { printf "start-up ratio: %.2fx (median of the paired runs; target 2x)\n", r }'
 echo "player whole run, one frame, to exit: $(column_median 2) us (median of $runs)"
 echo "bare runtime whole run to exit: $(column_median 4) us (median of $runs)"
-awk -v r="$(ratio_median 2 4)" 'BEGIN { printf "whole-run ratio: %.2fx (median of the paired runs; target 2x)\n", r }'
+awk -v r="$(ratio_median 2 4)" 'BEGIN { printf "whole-run ratio: %.2fx (median of the paired runs; target 1.6x)\n", r }'

@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/ExportGenerated/ApplicationPlatform.h"
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -219,11 +220,16 @@ int main(int argc, char** argv)
     std::string bundle = DeleteLastPathNameComponent(data);
 
     std::string managed = JoinPath(data, "Managed");
+    // The runtime takes the engine's few thousand internal calls on a thread
+    // of their own, beside the engine's start-up, until the script manager
+    // loads the script assemblies.
+    BeginDeferredInternalCallBinding();
     if (!InitializeScriptRuntime({managed}, managed))
     {
         ConsolePrintf("   mono intialization failed\n");
         return 1;
     }
+    StartDeferredInternalCallBinding();
     // Beside the rest of the start-up from now on.
     StartScriptRuntimeWarmUp();
     RegisterPlayerInternalCalls();

@@ -86,6 +86,29 @@ TEST(MonoRuntime, AnInternalCallRegisteredAgainBindsTheNewFunction)
     }
 }
 
+// The start-up lists its bindings at once and a thread of their own hands
+// them to the runtime: they reach it in their order (the second binding of a
+// name still wins), also those made before that thread starts, and all of
+// them by the end of the deferral.
+TEST(MonoRuntime, DeferredBindingsReachTheRuntimeInTheirOrderByTheEnd)
+{
+    Manager();
+    const char* name = "HostFixture.Native::BoundWhileDeferred";
+    BeginDeferredInternalCallBinding();
+    RegisterInternalCall(name, (const void*)&FirstBinding);
+    StartDeferredInternalCallBinding();
+    const InternalCallEntry again[] = {{name, (const void*)&SecondBinding}};
+    RegisterInternalCalls(again);
+    FinishDeferredInternalCallBinding();
+    EXPECT_EQ((const void*)&SecondBinding, FindRegisteredInternalCall(name));
+    ScriptingInvocation invocation(FixtureClass("Native"), "BoundWhileDeferred");
+    MonoObject* result = invocation.Invoke();
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(2, *(int*)mono_object_unbox(result));
+    // Bound directly again afterwards; a second end changes nothing.
+    FinishDeferredInternalCallBinding();
+}
+
 TEST(MonoRuntime, RuntimeStartsOncePerProcess)
 {
     Manager();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <numeric>
 #include <unistd.h>
@@ -265,6 +267,46 @@ TEST(FileCacherRead, CursorReadsTheWholeFileThroughTheCache)
         cursor.ReadDirect(out.data(), out.size());
         EXPECT_EQ(std::vector<UInt8>(bytes.begin() + 1, bytes.end()), out);
         EXPECT_EQ(bytes.size(), cursor.End());
+    }
+    unlink(path.c_str());
+}
+
+// Once a large block has mapped the file whole, the blocks are ranges of
+// that mapping: the bytes of the file, the last block short, and none read
+// into a buffer of its own.
+TEST(FileCacherRead, AfterTheWholeFileIsMappedBlocksAreRangesOfTheMapping)
+{
+    std::vector<UInt8> bytes(10000);
+    for (size_t i = 0; i < bytes.size(); i++)
+        bytes[i] = (UInt8)(i * 13);
+    std::string path = WriteTempFile(bytes);
+    {
+        FileCacherRead reader(path, 1024, 2);
+        UInt8* begin;
+        UInt8* end;
+        reader.LockCacheBlock(0, &begin, &end);
+        reader.UnlockCacheBlock(0);
+        EXPECT_EQ(1u, reader.GetBlocksInMemory());
+        FileMapping mapping;
+        UInt8* mapped = reader.MapRange(3000, 4000, mapping);
+        ASSERT_NE(nullptr, mapped);
+        EXPECT_EQ(bytes[3000], mapped[0]);
+        for (size_t block : {size_t(2), size_t(5), size_t(9)})
+        {
+            reader.LockCacheBlock(block, &begin, &end);
+            EXPECT_EQ(mapped - 3000 + block * 1024, begin) << block;
+            ASSERT_EQ(std::min<size_t>(1024, bytes.size() - block * 1024), size_t(end - begin)) << block;
+            EXPECT_TRUE(std::equal(begin, end, bytes.begin() + block * 1024)) << block;
+            reader.UnlockCacheBlock(block);
+        }
+        EXPECT_EQ(1u, reader.GetBlocksInMemory());
+        EXPECT_FALSE(reader.IsBlockInMemory(2));
+        // A cursor over the whole file reads the same bytes through them.
+        CacheWrapReader cursor;
+        cursor.InitRead(reader, 1, bytes.size() - 1);
+        std::vector<UInt8> out(bytes.size() - 1);
+        cursor.ReadDirect(out.data(), out.size());
+        EXPECT_EQ(std::vector<UInt8>(bytes.begin() + 1, bytes.end()), out);
     }
     unlink(path.c_str());
 }

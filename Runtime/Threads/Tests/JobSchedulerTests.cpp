@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/SystemInformation.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -47,6 +49,43 @@ TEST(JobScheduler, WorkerCountIsProcessorsLessOneUpTo128)
     } cases[] = {{0, 0}, {1, 0}, {2, 1}, {4, 3}, {129, 128}, {200, 128}};
     for (const Case& c : cases)
         EXPECT_EQ(c.workers, JobScheduler::WorkerCountForProcessors(c.processors)) << c.processors;
+}
+
+namespace
+{
+int ThreadsOfThisProcess()
+{
+    std::set<std::string> tasks;
+    ListDirectory("/proc/self/task", tasks);
+    return (int)tasks.size();
+}
+} // namespace
+
+// A scheduler makes its workers with the first job handed to it: a program
+// that never hands one out (most of the player's runs before their first
+// frame) makes no threads for it, and one destroyed unused has none to end.
+TEST(JobScheduler, WorkersStartWithTheFirstSubmission)
+{
+    int before = ThreadsOfThisProcess();
+    {
+        JobScheduler unused(4, 2);
+        EXPECT_EQ(before, ThreadsOfThisProcess());
+    }
+    JobScheduler scheduler(4, 2);
+    EXPECT_EQ(before, ThreadsOfThisProcess());
+    int group = scheduler.BeginGroup(64);
+    EXPECT_EQ(before, ThreadsOfThisProcess());
+    std::vector<void*> data(64);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = (void*)(intptr_t)i;
+    s_Runs = 0;
+    ASSERT_TRUE(scheduler.SubmitJobs(group, CountRun, data.data(), (int)data.size()));
+    scheduler.WaitForGroup(group);
+    EXPECT_EQ(64, s_Runs.load());
+    // The first worker starts the other three.
+    for (int i = 0; i < 2000 && ThreadsOfThisProcess() < before + 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(before + 4, ThreadsOfThisProcess());
 }
 
 TEST(JobScheduler, WithoutWorkersJobsRunInsideSubmit)

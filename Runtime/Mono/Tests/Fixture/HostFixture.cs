@@ -73,6 +73,10 @@ namespace HostFixture
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int BoundTwiceInATable();
+
+        // Bound by the test of the start-up's deferred binding.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int BoundWhileDeferred();
     }
 
     // A reference field and a native-handle field, written from native code.
