@@ -212,9 +212,10 @@ void SplashImageCoordinates(int quarterTurns, float x, float y, float& u, float&
         y = x;
         x = turnedX;
     }
-    // The image's first row is its top.
+    // The decoder stores the file's top row last, so v runs up the image
+    // from its bottom row, as in every texture the engine loads.
     u = (x + 1.0f) * 0.5f;
-    v = (1.0f - y) * 0.5f;
+    v = (1.0f + y) * 0.5f;
 }
 
 SplashScreen::SplashScreen(const UIFrame& frame) : UIView(frame)

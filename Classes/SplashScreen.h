@@ -23,9 +23,9 @@ int InitialSplashOrientation(int requestedOrientation, int controllerOrientation
 // against the surface: a phone's splash view stays portrait, a tablet's
 // turns to the splash orientation.
 int SplashImageQuarterTurns(bool pad, int splashOrientation, int surfaceOrientation);
-// The image coordinates (0-1, v from the image's top row down) drawn at the
-// surface point (x, y) in
-// clip space (-1 to 1, y up) for an image turned by `quarterTurns`.
+// The image coordinates (0-1, v from the image's bottom row up, as the
+// decoder lays the rows out) drawn at the surface point (x, y) in clip space
+// (-1 to 1, y up) for an image turned by `quarterTurns`.
 void SplashImageCoordinates(int quarterTurns, float x, float y, float& u, float& v);
 
 // The same for a view turned by `viewRotation` (radians).

@@ -32,16 +32,18 @@ TEST(SplashScreen, ImageCoordinatesFollowTheTurn)
         int turns;
         float x, y, u, v;
     } cases[] = {
+        // v counts from the image's bottom row: the decoder stores the
+        // file's top row last.
         // Upright: the image's top row at the surface's top.
-        {0, -1, -1, 0, 1},
-        {0, 1, 1, 1, 0},
+        {0, -1, -1, 0, 0},
+        {0, 1, 1, 1, 1},
         // One turn against the clock: the image's top is at the surface's left.
-        {3, -1, 0, 0.5f, 0},
-        {3, 1, 1, 1, 1},
+        {3, -1, 0, 0.5f, 1},
+        {3, 1, 1, 1, 0},
         // One turn with the clock: its top at the right.
-        {1, 1, 0, 0.5f, 0},
-        {1, -1, 1, 0, 1},
-        {2, -1, -1, 1, 0},
+        {1, 1, 0, 0.5f, 1},
+        {1, -1, 1, 0, 0},
+        {2, -1, -1, 1, 1},
     };
     for (const auto& c : cases)
     {

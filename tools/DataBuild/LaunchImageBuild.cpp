@@ -87,7 +87,9 @@ std::string BuildLaunchImages(const SourceValue& images, std::vector<std::string
                     colour = InRoundedRect(px, py, cx, cy, hw - border, hh - border, std::max(0.0f, r - border))
                                  ? tile
                                  : edge;
-                uint8_t* out = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+                // Drawn from the top; the encoder takes rows from the bottom
+                // (it writes its last row first).
+                uint8_t* out = &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
                 out[0] = colour[0], out[1] = colour[1], out[2] = colour[2], out[3] = 255;
             }
         }

@@ -55,6 +55,22 @@ std::string ReadAll(const std::string& path)
     return text;
 }
 
+// The written PNG file's pixels as the engine's decoder gives them: ARGB,
+// the file's top row last; empty when it does not decode.
+std::vector<uint8_t> DecodedPng(const std::string& path)
+{
+    const std::string png = ReadAll(path);
+    std::vector<uint8_t> argb;
+    auto target = [](void* user, int width, int height) -> uint8_t* {
+        std::vector<uint8_t>& out = *static_cast<std::vector<uint8_t>*>(user);
+        out.assign(size_t(width) * size_t(height) * 4, 0);
+        return out.data();
+    };
+    if (!DecodePNGToARGB32(reinterpret_cast<const uint8_t*>(png.data()), png.size(), target, &argb))
+        argb.clear();
+    return argb;
+}
+
 void WriteAll(const std::string& path, const std::string& bytes)
 {
     ASSERT_TRUE(WriteBytesToFile(bytes.data(), (int)bytes.size(), path)) << path;
@@ -1432,14 +1448,7 @@ TEST_F(DataBuildSources, PicturesBuildIntoPngFilesOfTheirOwn)
     }
     // Upright: the painting's top rows are the file's first, which the
     // engine's decoder stores last.
-    const std::string png = ReadAll(JoinPath(m_Out, "shop-item2.png"));
-    std::vector<uint8_t> argb;
-    auto target = [](void* user, int width, int height) -> uint8_t* {
-        std::vector<uint8_t>& out = *static_cast<std::vector<uint8_t>*>(user);
-        out.assign(size_t(width) * size_t(height) * 4, 0);
-        return out.data();
-    };
-    ASSERT_TRUE(DecodePNGToARGB32(reinterpret_cast<const uint8_t*>(png.data()), png.size(), target, &argb));
+    const std::vector<uint8_t> argb = DecodedPng(JoinPath(m_Out, "shop-item2.png"));
     ASSERT_EQ(16u * 16u * 4u, argb.size());
     const uint8_t* top = &argb[15 * 16 * 4];
     const uint8_t* bottom = &argb[0];
@@ -1455,6 +1464,36 @@ TEST_F(DataBuildSources, PicturesBuildIntoPngFilesOfTheirOwn)
          "is not a size of 1 to 4096 pixels a side"},
     };
     ExpectEachRefused(sources, refusals, [&](const json& bad) { return Build(bad.dump()); });
+}
+
+// The launch images are files the shell shows as they are: the title band
+// drawn near the top is in the file's first rows.
+TEST_F(DataBuildSources, LaunchImagesAreWrittenUpright)
+{
+    json sources = GoodSources();
+    sources["launchImages"] = json::parse(R"({"background": [16, 72, 48], "tile": [240, 236, 220],
+        "images": [{"name": "Default", "size": [40, 60]}, {"name": "Default-Landscape", "size": [60, 40]}]})");
+    ToolRun run = Build(sources.dump());
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const struct
+    {
+        const char* file;
+        int width, height;
+    } images[] = {{"Default.png", 40, 60}, {"Default-Landscape.png", 60, 40}};
+    for (const auto& image : images)
+    {
+        const std::vector<uint8_t> argb = DecodedPng(JoinPath(m_Out, image.file));
+        ASSERT_EQ(size_t(image.width) * size_t(image.height) * 4, argb.size()) << image.file;
+        // (x, row from the file's top): the band in the middle of its top
+        // eighth, the background at the same place from the bottom.
+        auto at = [&](int x, int fromTop) {
+            const uint8_t* p = &argb[(size_t(image.height - 1 - fromTop) * size_t(image.width) + size_t(x)) * 4];
+            return std::vector<int>{p[1], p[2], p[3]};
+        };
+        const int x = image.width / 2, bandRow = image.height / 10;
+        EXPECT_EQ((std::vector<int>{240, 236, 220}), at(x, bandRow)) << image.file << ": the title band at the top";
+        EXPECT_EQ((std::vector<int>{16, 72, 48}), at(x, image.height - 1 - bandRow)) << image.file << ": the bottom";
+    }
 }
 
 TEST_F(DataBuildSources, MeshAssetsAndMeshComponentsBuild)
