@@ -121,19 +121,29 @@ namespace TavroTestServer
         }
 
         /// The table's state (3/3): the client at chair 0 as its game login
-        /// named it, and three scripted players at the chairs after it.
+        /// named it, with its account's amounts, and three scripted players
+        /// at the chairs after it.
         WirePacket TableState(int tableNumber)
         {
             BodyWriter w = new BodyWriter().I32(tableNumber).I32(0).I32(0).I32(0).U8(0).U8(0).U8(4);
-            long wallet;
-            lock (Hall.Account.Gate) wallet = Hall.Account.Amounts[0];
-            w.Bytes(PlayerBlock(0, own.UserId, own.Name, own.Portrait, wallet));
+            long[] amounts;
+            lock (Hall.Account.Gate) amounts = (long[])Hall.Account.Amounts.Clone();
+            w.Bytes(PlayerBlock(0, own.UserId, own.Name, own.Portrait, amounts));
             for (byte chair = 1; chair < 4; chair++)
-                w.Bytes(PlayerBlock(chair, 2000 + chair, "电脑" + chair, chair, 5000));
+                w.Bytes(PlayerBlock(chair, 2000 + chair, "电脑" + chair, chair, ScriptedAmounts(chair)));
             return new WirePacket(3, 3, w);
         }
 
-        static byte[] PlayerBlock(byte chair, int userId, string name, int portrait, long amount)
+        /// A scripted player's coins and cups (amounts 0 and 5).
+        public static long[] ScriptedAmounts(byte chair)
+        {
+            return new long[] { 5000, 0, 0, 0, 0, 4 * chair, 0 };
+        }
+
+        /// The amounts a player block carries, by their place in it.
+        static readonly int[] BlockAmountOffsets = { 62, -1, -1, 78, -1, 70, 86, 102 };
+
+        static byte[] PlayerBlock(byte chair, int userId, string name, int portrait, long[] amounts)
         {
             byte[] block = new byte[122];
             block[0] = chair;
@@ -142,7 +152,8 @@ namespace TavroTestServer
             byte[] text = Encoding.UTF8.GetBytes(name);
             Array.Copy(text, 0, block, 13, Math.Min(text.Length, 32));
             BitConverter.GetBytes(portrait).CopyTo(block, 45);
-            BitConverter.GetBytes(amount).CopyTo(block, 62);
+            for (int kind = 0; kind < amounts.Length && kind < BlockAmountOffsets.Length; kind++)
+                if (BlockAmountOffsets[kind] >= 0) BitConverter.GetBytes(amounts[kind]).CopyTo(block, BlockAmountOffsets[kind]);
             return block;
         }
     }

@@ -688,6 +688,41 @@ namespace TavroGameTests
             Assert.AreEqual(2000L + HallSession.TableReward, WalletOf(results), "the table reward, paid once");
         }
 
+        /// The table's state carries every seat's coins and cups as the
+        /// client reads its player blocks: the account's for the client's
+        /// seat (the award's cups too, once paid), the scripted players' own.
+        [Test]
+        public void TheTablesStateCarriesEachSeatsCoinsAndCups()
+        {
+            long[] amounts;
+            using (Client c = GameLogin(Guest, GuestPassword, out amounts))
+            {
+                HallSession hall = HallSessionOf(local.Accounts.FindLogin(Guest));
+                // (the coins of a hand played before the ask, the client's coins and cups)
+                var asks = new[]
+                {
+                    new { hand = 0L, coins = amounts[0], cups = amounts[5] },
+                    new { hand = 300L, coins = amounts[0] + 300 + HallSession.TableReward, cups = amounts[5] + HallSession.AwardCups },
+                };
+                foreach (var ask in asks)
+                {
+                    if (ask.hand != 0) hall.HandPlayed(ask.hand);
+                    c.Send(3, 3, new BodyWriter().I32(1));
+                    WirePacket state = c.ReadUntil(3, 3);
+                    Assert.AreEqual(4, (int)state.Body[18], "four player blocks");
+                    for (byte chair = 0; chair < 4; chair++)
+                    {
+                        Player seat = new Player();
+                        Assert.AreEqual(122, MessageLogic.ReadPlayerBlock(state.Body, 19 + 122 * chair, seat));
+                        long[] expected = chair == 0 ? new[] { ask.coins, ask.cups } : new[] { GameConnection.ScriptedAmounts(chair)[0], GameConnection.ScriptedAmounts(chair)[5] };
+                        Assert.AreEqual(expected[0] + " coins " + expected[1] + " cups", seat.GetAmount(0) + " coins " + seat.GetAmount(5) + " cups",
+                                        "chair " + chair + " after a hand of " + ask.hand);
+                    }
+                }
+                Assert.IsTrue(GameConnection.ScriptedAmounts(1)[5] > 0, "the scripted players hold cups too");
+            }
+        }
+
         static HallSession HallSessionOf(ServiceAccount account)
         {
             HallSession hall;
