@@ -240,6 +240,49 @@ namespace TavroGameTests
             }
         }
 
+        /// The tab buttons are a radio group: the tab of the category shown
+        /// looks chosen when the list opens, after a click, when a match is
+        /// brought to the player, and again on the tab last used.
+        [Test]
+        public void TheTabOfTheShownListLooksChosen()
+        {
+            CheckMarkToggle[] toggles = new CheckMarkToggle[3];
+            for (int i = 0; i < 3; i++)
+            {
+                GameObject tab = list.transform.Find(MatchListScreen.TabPrefix + (i + 1)).gameObject;
+                toggles[i] = tab.AddComponent<CheckMarkToggle>();
+                toggles[i].checkMark = ScreenBuilder.Sprite(tab, "Selected");
+                toggles[i].radioGroupRoot = list.transform;
+                toggles[i].checkedAtStart = false;
+                toggles[i].eventFunction = "";
+            }
+            Match(2, 1, 5400);
+            GameMatchInfo third = Match(3, 2, 5400);
+            Match(4, 3, 5400);
+            Func<string> chosen = () => string.Join(",", Array.ConvertAll(toggles, t => t.IsChecked() ? "1" : "0"));
+            // (what happens, the tab then shown, the tabs that look chosen)
+            var cases = new[]
+            {
+                new { act = (Action)(() => list.ApplyVisibility(true, true)), what = "the list opens", shown = 0, looks = "1,0,0" },
+                new { act = (Action)(() => toggles[2].gameObject.SendMessage(UICamera.NotifyClick, SendMessageOptions.RequireReceiver)),
+                      what = "a click on the third tab", shown = 2, looks = "0,0,1" },
+                new { act = (Action)(() => toggles[2].gameObject.SendMessage(UICamera.NotifyClick, SendMessageOptions.RequireReceiver)),
+                      what = "a second click on it", shown = 2, looks = "0,0,1" },
+                new { act = (Action)(() => list.ShowMatch(third)), what = "a match of category 3 brought", shown = 1, looks = "0,1,0" },
+                new { act = (Action)(() => { list.ApplyVisibility(false, false); list.ApplyVisibility(true, true); }),
+                      what = "the list opened again", shown = 1, looks = "0,1,0" },
+                new { act = (Action)(() => { list.ApplyVisibility(false, false); MatchListScreen.Reset(); list.ApplyVisibility(true, true); }),
+                      what = "opened after a reset", shown = 0, looks = "1,0,0" },
+            };
+            foreach (var c in cases)
+            {
+                c.act();
+                hub.Frames(1);
+                Assert.AreEqual(MatchListScreen.Tab(c.shown), MatchListScreen.SelectedTab, c.what);
+                Assert.AreEqual(c.looks, chosen(), c.what);
+            }
+        }
+
         [Test]
         public void AnEmptyCacheKeepsTheListClosed()
         {

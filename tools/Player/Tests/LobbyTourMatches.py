@@ -54,6 +54,11 @@ TICK = 300
 # A full-window screen's backdrop (dark green), where the hall's chat button
 # would show blue if it were drawn over the screen.
 SCREEN_BACK = (5, 35, 50, 95, 30, 65)
+# The match list's tabs: the top edge of the first (定时赛) and of the
+# second; the shown list's tab wears a gold frame there.
+FIRST_TAB_EDGE = (-190, 267)
+SECOND_TAB_EDGE = (-60, 267)
+TAB_GOLD = (230, 255, 190, 235, 60, 120)
 # The state ticker under the hall's title: its strip, and a point of its
 # blue backdrop beside the text; the hall there once it is put away.
 STATE_TICKER = (0, 190, 480, 36)
@@ -87,7 +92,9 @@ def steps():
         Step("match list by the companion bar", "companion bar > 比赛", open_clicks=[click(*MATCHES_SHORTCUT)],
              close=[click(*CLOSE)], box=ROW_BOX, requests=["2/21"],
              logs=["MatchListScreen: 1 of 1 matches listed", "ListShortcutScreen: the match list is shown"],
-             pixels=[("open", *LOG_BUTTON, SCREEN_BACK, "the chat's 记录 draws over the match list")]),
+             pixels=[("open", *LOG_BUTTON, SCREEN_BACK, "the chat's 记录 draws over the match list"),
+                     ("open", *FIRST_TAB_EDGE, TAB_GOLD, "the shown list's tab does not look chosen"),
+                     ("open", *SECOND_TAB_EDGE, SCREEN_BACK, "another tab looks chosen")]),
         Step("match list, a row and its details", "hall > 比赛 > the first row",
              open_clicks=[click(*HALL_MATCHES)], act=[click(*FIRST_ROW)], close=[click(*CLOSE)], box=ROW_BOX,
              requests=["2/21"], logs=["MatchListScreen: 1 of 1 matches listed", "ListShortcutScreen: the match list is shown",

@@ -145,9 +145,19 @@ public class MatchListScreen : ScreenBase, IMatchListScreen
             {
                 ShowCategory(i + 2);
                 selectedTab = tab;
+                LookChosen(tab);
                 return;
             }
         }
+    }
+
+    /// The tab buttons are a radio group of toggles: the tab of the list
+    /// shown looks chosen, however it came to be shown (a click, the screen
+    /// opening on the tab last used, a match brought to the player).
+    static void LookChosen(GameObject tab)
+    {
+        CheckMarkToggle toggle = tab.GetComponent<CheckMarkToggle>();
+        if (toggle != null) toggle.SetChecked(true);
     }
 
     public static int MatchCount()
