@@ -25,10 +25,16 @@ SERVER_ARGS = ["--arranged-hand"]
 BAR_Y = 350
 PROFILE, SHOP, SAFE_BOX, RECHARGE, FULL_SCREEN = (40, BAR_Y), (140, BAR_Y), (240, BAR_Y), (340, BAR_Y), (440, BAR_Y)
 # The desktop menu bar: its handle at the bottom right, its seven buttons in
-# a row once the bar is out.
+# a row once the bar is out, right of the chat log and above the chat bar.
 HANDLE = (470, -358)
-MENU_Y = -270
-MENU_X = {1: -276, 2: -184, 3: -92, 4: 0, 5: 92, 6: 184, 7: 276}
+MENU_Y = -148
+MENU_X = {1: -20, 2: 50, 3: 120, 4: 190, 5: 260, 6: 330, 7: 400}
+MENU_BOX = (190, -148, 480, 40)
+# A menu button's face left of its label, drawn over every screen it opens.
+MENU_BLUE = (30, 60, 90, 120, 160, 200)
+# The hall's chat bar, which 聊天 opens under the chat log's buttons.
+CHAT_BUTTON = (-300, -210)
+CHAT_BAR = (0, -264, 760, 52)
 # The play reward panel's button in the hall's top right corner.
 PLAY_REWARD = (380, 250)
 BUTTON_BLUE = (20, 45, 70, 95, 135, 165)
@@ -53,12 +59,19 @@ def nothing_opens(frame):
     return ["%d pixels of the hall changed" % changed] if changed > 40 else []
 
 
+def chat_bar_uncovered(frame):
+    """The chat bar looks the same with the menu bar pulled out."""
+    seen = tour.difference(region_stats(frame("open"), CHAT_BAR, 2), region_stats(frame("acted"), CHAT_BAR, 2))
+    return ["the menu bar changes the chat bar (%.1f a pixel)" % seen] if seen > 4 else []
+
+
 def menu_toggle(n, name, screen, box=SCREEN, pull=True, path=None):
     """Button n of the desktop menu bar, the bar pulled out by its handle
     first (it stays out for 10 s after its last press)."""
     opening = ([click(*HANDLE), wait(40)] if pull else []) + [click(MENU_X[n], MENU_Y)]
     return Step("menu bar %s" % name, path or "菜单 > " + name, open_clicks=opening, close=[click(MENU_X[n], MENU_Y)],
-                box=box, logs=["MenuBar: %s is shown" % screen, "MenuBar: %s is hidden" % screen])
+                box=box, logs=["MenuBar: %s is shown" % screen, "MenuBar: %s is hidden" % screen],
+                pixels=[("open", MENU_X[n] - 26, MENU_Y, MENU_BLUE, "the menu bar is not drawn over %s" % screen)])
 
 
 # The 全屏 button's label, which names the state the other click leads to.
@@ -83,6 +96,11 @@ def steps():
              logs=["DailyRewardPopup: day 3"], counted=[(" holds 4 sprites", 1)]),
         Step("play reward panel", "the hall's top right corner", open_clicks=[wait(1)], settle=0, act_settle=0,
              hall_after=False, pixels=[("open", *PLAY_REWARD, BUTTON_BLUE, "the play reward panel is not drawn")]),
+        # The menu bar pulled out while the chat bar is open leaves it to be
+        # seen and typed into.
+        Step("menu bar beside the chat bar", "聊天, then 菜单 (both put away again)", open_clicks=[click(*CHAT_BUTTON)],
+             act=[click(*HANDLE), wait(40)], close=[click(*HANDLE), wait(40), click(*CHAT_BUTTON)], box=CHAT_BAR,
+             act_box=MENU_BOX, check=chat_bar_uncovered),
         bar_toggle("个人", PROFILE, "Profile"),
         bar_toggle("商城", SHOP, "Shop", box=HALL_BUTTONS),
         bar_toggle("保险箱", SAFE_BOX, "Safe Box"),
