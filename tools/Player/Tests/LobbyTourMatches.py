@@ -80,11 +80,15 @@ def steps():
     return [
         Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)], close_settle=0,
              box=(0, 0, 300, 160), settle=20, requests=["2/10"], logs=["DailyRewardPopup: day 3"]),
-        # The popup slides away for a quarter of a second (15 frames); its
-        # summary flies once it is gone, between the hall's buttons and its
-        # title, crossing the box five frames later.
+        # The popup slides away for a quarter of a second of real time: 8
+        # frames at the game's 30 frames a second, as few as one where the
+        # machine draws slower. Its summary then flies on game time, between
+        # the hall's buttons and its title, and shows in the box from 19 to 40
+        # frames after the closing click at full speed, from 13 to 34 on the
+        # slowest machine (from 26 to 47 were the slide 15 frames long): the
+        # shot 30 frames after the click falls in all of these.
         Step("floating text", "the daily reward's summary, flying once its popup is closed", box=(0, 105, 240, 50),
-             settle=20, close=[wait(60)], logs=["FloatingText: "]),
+             settle=10, close=[wait(70)], logs=["FloatingText: "]),
         Step("room list by the companion bar, back by 大厅", "companion bar > 房间, then 大厅",
              open_clicks=[click(*ROOMS_SHORTCUT)], close=[click(*HALL_SHORTCUT)], box=FULL,
              logs=["ListShortcutScreen: the room list is shown", "HallShortcutScreen: the hall is shown"],
