@@ -253,6 +253,20 @@ TEST(FileCacherRead, WithoutABudgetTheLastBlockStays)
     unlink(path.c_str());
 }
 
+namespace
+{
+// A cursor from the file's second byte to its end reads those bytes.
+void ExpectCursorReadsAllButTheFirstByte(FileCacherRead& reader, const std::vector<UInt8>& bytes)
+{
+    CacheWrapReader cursor;
+    cursor.InitRead(reader, 1, bytes.size() - 1);
+    std::vector<UInt8> out(bytes.size() - 1);
+    cursor.ReadDirect(out.data(), out.size());
+    EXPECT_EQ(std::vector<UInt8>(bytes.begin() + 1, bytes.end()), out);
+    EXPECT_EQ(bytes.size(), cursor.End());
+}
+} // namespace
+
 TEST(FileCacherRead, CursorReadsTheWholeFileThroughTheCache)
 {
     std::vector<UInt8> bytes(20000);
@@ -261,12 +275,7 @@ TEST(FileCacherRead, CursorReadsTheWholeFileThroughTheCache)
     std::string path = WriteTempFile(bytes);
     {
         FileCacherRead reader(path, 7168, 2);
-        CacheWrapReader cursor;
-        cursor.InitRead(reader, 1, bytes.size() - 1);
-        std::vector<UInt8> out(bytes.size() - 1);
-        cursor.ReadDirect(out.data(), out.size());
-        EXPECT_EQ(std::vector<UInt8>(bytes.begin() + 1, bytes.end()), out);
-        EXPECT_EQ(bytes.size(), cursor.End());
+        ExpectCursorReadsAllButTheFirstByte(reader, bytes);
     }
     unlink(path.c_str());
 }
@@ -302,11 +311,7 @@ TEST(FileCacherRead, AfterTheWholeFileIsMappedBlocksAreRangesOfTheMapping)
         EXPECT_EQ(1u, reader.GetBlocksInMemory());
         EXPECT_FALSE(reader.IsBlockInMemory(2));
         // A cursor over the whole file reads the same bytes through them.
-        CacheWrapReader cursor;
-        cursor.InitRead(reader, 1, bytes.size() - 1);
-        std::vector<UInt8> out(bytes.size() - 1);
-        cursor.ReadDirect(out.data(), out.size());
-        EXPECT_EQ(std::vector<UInt8>(bytes.begin() + 1, bytes.end()), out);
+        ExpectCursorReadsAllButTheFirstByte(reader, bytes);
     }
     unlink(path.c_str());
 }

@@ -91,3 +91,12 @@ in_order() {
         at=$found
     done
 }
+
+# check FRAME X Y "R_LO R_HI G_LO G_HI B_LO B_HI" WHAT: the pixel (X, Y) of
+# the shot FRAME in $shots lies in the ranges; else names WHAT and exits 1.
+check() {
+    rgb=$(python3 "$(dirname "$0")/../../../Classes/Tests/png_pixel.py" "$shots/$1" "$2" "$3") || { echo "no frame $1"; exit 1; }
+    if ! echo "$rgb" | awk -v want="$4" '{ split(want, w, " "); for (i = 1; i <= 3; i++) if ($i < w[2 * i - 1] || $i > w[2 * i]) exit 1 }'; then
+        echo "$5: pixel ($2, $3) of $1 is $rgb"; exit 1
+    fi
+}

@@ -61,13 +61,6 @@ done
 
 # The frames before the kong button's click and between the two clicks: the
 # two choice tiles' faces above the buttons only after the first.
-pixel="$(dirname "$0")/../../../Classes/Tests/png_pixel.py"
-check() {
-    rgb=$(python3 "$pixel" "$shots/$1" "$2" "$3") || { echo "no frame $1"; exit 1; }
-    if ! echo "$rgb" | awk -v want="$4" '{ split(want, w, " "); for (i = 1; i <= 3; i++) if ($i < w[2 * i - 1] || $i > w[2 * i]) exit 1 }'; then
-        echo "$5: pixel ($2, $3) of $1 is $rgb"; exit 1
-    fi
-}
 check frame00660.png 607 458 "0 60 60 130 30 100" "a choice tile is drawn before the kong button is pressed"
 check frame00780.png 607 458 "200 255 200 255 180 255" "the first choice tile's face is not drawn"
 check frame00780.png 548 458 "200 255 200 255 180 255" "the second choice tile's face is not drawn"

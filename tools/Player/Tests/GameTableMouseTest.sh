@@ -64,13 +64,6 @@ done
 # The frames: the dealt hand's tile faces at the bottom; the offer's pass and
 # pung buttons (the widgets' deep blue) over the table; the result board's
 # dark panel and its tile rows. Each is tested well inside the time it stays on screen.
-pixel="$(dirname "$0")/../../../Classes/Tests/png_pixel.py"
-check() {
-    rgb=$(python3 "$pixel" "$shots/$1" "$2" "$3") || { echo "no frame $1"; exit 1; }
-    if ! echo "$rgb" | awk -v want="$4" '{ split(want, w, " "); for (i = 1; i <= 3; i++) if ($i < w[2 * i - 1] || $i > w[2 * i]) exit 1 }'; then
-        echo "$5: pixel ($2, $3) of $1 is $rgb"; exit 1
-    fi
-}
 check frame00660.png 144 698 "200 255 200 255 180 255" "the dealt hand is not drawn"
 check frame00900.png 812 556 "10 70 60 130 120 200" "the offer's pass button is not drawn"
 check frame00900.png 716 556 "10 70 60 130 120 200" "the offer's pung button is not drawn"
