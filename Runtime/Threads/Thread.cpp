@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -53,6 +54,15 @@ Thread::~Thread()
 void* Thread::ThreadEntry(void* argument)
 {
     Thread* thread = static_cast<Thread*>(argument);
+    // The system's tools (a debugger, top, a profile) show the thread by its
+    // name, cut to the 15 characters the system keeps.
+    if (thread->m_Name != nullptr)
+    {
+        char name[16];
+        strncpy(name, thread->m_Name, sizeof(name) - 1);
+        name[sizeof(name) - 1] = 0;
+        pthread_setname_np(pthread_self(), name);
+    }
     GetMemoryManager().ThreadInitialize(kWorkerThreadTempAllocatorSize);
     int result = thread->m_EntryPoint(thread->m_UserData);
     // Whoever polls IsRunning sees the body's results once it reads false.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/SystemInformation.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -53,11 +55,22 @@ TEST(JobScheduler, WorkerCountIsProcessorsLessOneUpTo128)
 
 namespace
 {
-int ThreadsOfThisProcess()
+// The threads of this process the system knows by the workers' name (the
+// runtime libraries start threads of their own as they please).
+int WorkerThreadsOfThisProcess()
 {
     std::set<std::string> tasks;
     ListDirectory("/proc/self/task", tasks);
-    return (int)tasks.size();
+    int workers = 0;
+    for (const std::string& task : tasks)
+    {
+        // The system's files report no size: read as a stream.
+        std::ifstream comm(JoinPath(task, "comm"));
+        std::string name;
+        if (std::getline(comm, name) && name == "TavroWorker")
+            workers++;
+    }
+    return workers;
 }
 } // namespace
 
@@ -66,15 +79,17 @@ int ThreadsOfThisProcess()
 // frame) makes no threads for it, and one destroyed unused has none to end.
 TEST(JobScheduler, WorkersStartWithTheFirstSubmission)
 {
-    int before = ThreadsOfThisProcess();
+    ASSERT_EQ(0, WorkerThreadsOfThisProcess());
     {
         JobScheduler unused(4, 2);
-        EXPECT_EQ(before, ThreadsOfThisProcess());
+        EXPECT_EQ(0, WorkerThreadsOfThisProcess());
     }
     JobScheduler scheduler(4, 2);
-    EXPECT_EQ(before, ThreadsOfThisProcess());
+    // Time enough for workers that were started to be up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(0, WorkerThreadsOfThisProcess());
     int group = scheduler.BeginGroup(64);
-    EXPECT_EQ(before, ThreadsOfThisProcess());
+    EXPECT_EQ(0, WorkerThreadsOfThisProcess());
     std::vector<void*> data(64);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = (void*)(intptr_t)i;
@@ -83,9 +98,9 @@ TEST(JobScheduler, WorkersStartWithTheFirstSubmission)
     scheduler.WaitForGroup(group);
     EXPECT_EQ(64, s_Runs.load());
     // The first worker starts the other three.
-    for (int i = 0; i < 2000 && ThreadsOfThisProcess() < before + 4; ++i)
+    for (int i = 0; i < 5000 && WorkerThreadsOfThisProcess() < 4; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(before + 4, ThreadsOfThisProcess());
+    EXPECT_EQ(4, WorkerThreadsOfThisProcess());
 }
 
 TEST(JobScheduler, WithoutWorkersJobsRunInsideSubmit)
