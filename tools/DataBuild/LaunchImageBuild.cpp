@@ -4,9 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/ImageDecoder.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "tools/DataBuild/Painter.h"
 #include "tools/DataBuild/SourceReader.h"
 
