@@ -69,15 +69,20 @@ GameObject* FindGameObject(const std::string& name)
     return nullptr;
 }
 
-void WriteLevel(const std::vector<UInt8>& bytes)
+void WriteFile(const char* path, const std::vector<UInt8>& bytes)
 {
-    FILE* file = fopen(kLevelFile, "wb");
+    FILE* file = fopen(path, "wb");
     ASSERT_NE(nullptr, file);
     if (!bytes.empty())
     {
         ASSERT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
     }
     fclose(file);
+}
+
+void WriteLevel(const std::vector<UInt8>& bytes)
+{
+    WriteFile(kLevelFile, bytes);
 }
 
 // Every transform listed once, by its own father; a transform's game object
@@ -583,13 +588,7 @@ TEST_F(LoadedHierarchyTest, AFreedPrefabLeavesNoListHoldingAFreedComponentFromLo
     prefabs.TransformOf("Kept loose").m_GameObject = StoredReference(0);
     prefabs.GameObjectNamed("Prefab too").m_Component.push_back(TransformEntry(6));
     const char* const kPrefabsFile = "prefabs.assets";
-    {
-        std::vector<UInt8> bytes = prefabs.Write();
-        FILE* file = fopen(kPrefabsFile, "wb");
-        ASSERT_NE(nullptr, file);
-        ASSERT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
-        fclose(file);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteFile(kPrefabsFile, prefabs.Write()));
 
     const struct
     {
@@ -705,13 +704,7 @@ TEST_F(LoadedHierarchyTest, ABehaviourThatItsFreedPrefabDoesNotListGoesWithIt)
     prefabs.GameObjectNamed("Other prefab").m_Component.push_back(prefabs.GameObjectNamed("Prefab").m_Component.back());
     prefabs.GameObjectNamed("Prefab").m_Component.pop_back();
     const char* const kPrefabsFile = "prefabs.assets";
-    {
-        std::vector<UInt8> bytes = prefabs.Write();
-        FILE* file = fopen(kPrefabsFile, "wb");
-        ASSERT_NE(nullptr, file);
-        ASSERT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
-        fclose(file);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteFile(kPrefabsFile, prefabs.Write()));
 
     const struct
     {
