@@ -387,6 +387,8 @@ void AppController::prepareRunLoop()
     // level's load restarted the clock).
     if (GetShellOptions().captureFramerate > 0)
         GetTimeManager().SetCaptureFramerate(GetShellOptions().captureFramerate);
+    // The rendering extensions were read when the surface was built
+    // (InitGLESSurface), which needed them for its sample count.
     state.runLoopPrepared = true;
     // The rendering view takes the launch screen's place (the last frame
     // presented stays on screen until the first one).

@@ -392,6 +392,9 @@ bool InitGLES(bool headless, int width, int height)
 
 void InitGLESSurface(unsigned colorFormat, unsigned depthFormat, int samples)
 {
+    // The surface is first built while the graphics device starts, before the
+    // run loop is prepared, and its sample count already depends on the
+    // multisample flag: the extensions are read here, for every surface built.
     QueryRenderingExtensions();
     gSurface.colorFormat = colorFormat;
     gSurface.depthFormat = depthFormat;
