@@ -510,9 +510,14 @@ void PersistentManager::IntegrateLoadedObjects(float budgetSeconds)
         while (true)
         {
             // The loading thread hands the rest over once it has read more.
+            // Meeting it here, even inside a ThreadAwake, is the normal
+            // course of a load integrated beside its reads, no stall to
+            // report: only a record it has handed over may be expected read.
             if (m_ReadingWhileIntegrating && !IsHandedOver(m_IntegrationList.front()))
                 break;
             IntegrationRecord& first = m_IntegrationList.front();
+            // Any other load is integrated once it is read, while its thread
+            // waits: a record not read yet there stalls the integration.
             if (!first.ready)
             {
                 ErrorString("Stalling Integration because ThreadAwake for object is not completed");

@@ -564,3 +564,145 @@ TEST_F(ThreadedLoadingTests, IntegratingBesideTheReadsStallsOnAHandedOverRecordN
     EXPECT_EQ(size_t(count), AwakeLog().size());
     EXPECT_FALSE(Manager().HasPendingIntegration());
 }
+
+namespace
+{
+// Holds the loading thread inside one object's ThreadAwake, after that
+// object has followed its reference (read there, alone, and ready), until
+// the main thread has looked at the integration.
+std::mutex gPauseMutex;
+std::condition_variable gPauseChanged;
+SInt32 gPauseIn = 0;
+bool gPaused = false;
+bool gResumed = false;
+
+void PauseAfterFollowingTheReference(SerTestBase& object)
+{
+    if (object.GetInstanceID() != gPauseIn)
+        return;
+    FindObjectByIDLocked(object.m_Strong.GetInstanceID());
+    std::unique_lock<std::mutex> lock(gPauseMutex);
+    gPaused = true;
+    gPauseChanged.notify_all();
+    gPauseChanged.wait(lock, [] { return gResumed; });
+}
+
+bool WaitUntilPaused()
+{
+    std::unique_lock<std::mutex> lock(gPauseMutex);
+    return gPauseChanged.wait_for(lock, std::chrono::seconds(30), [] { return gPaused; });
+}
+
+void Resume()
+{
+    {
+        std::lock_guard<std::mutex> lock(gPauseMutex);
+        gResumed = true;
+    }
+    gPauseChanged.notify_all();
+}
+} // namespace
+
+// The main thread integrates all it may and then meets the loading thread
+// still in the ThreadAwake of the record now first in the list, with a record
+// after it (the one that ThreadAwake read) ready, and integrates nothing more.
+// A load integrated only once it is read is never integrated while it reads:
+// meeting it there is a stall, and each call that meets it reports it. A load
+// whose objects come into the world as they are read meets the reads so in
+// its normal course, whenever the main thread is the quicker: it says nothing,
+// and nothing is wrong.
+TEST_F(ThreadedLoadingTests, MeetingTheLoadingThreadInAThreadAwakeStallsTheIntegrationAndOnlyALoadIntegratedAfterItsReadsSaysSo)
+{
+    struct Case
+    {
+        const char* name;
+        bool besideTheReads;
+        size_t stallMessagesPerCall;
+    };
+    const Case cases[] = {
+        {"integrated beside the reads", true, 0},
+        {"integrated after the reads", false, 1},
+    };
+    const int batch = PersistentManager::kIntegrationHandOverBatch;
+    const char* const stalling = "Stalling Integration because ThreadAwake for object is not completed";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RestartManager();
+        // Local 1 references the last local, which the request leaves out;
+        // it comes first in the request's second batch.
+        std::vector<SInt32> locals;
+        for (int local = 1; local <= batch + 3; local++)
+            locals.push_back(local);
+        std::string path = WriteLevel(locals);
+        std::vector<SInt32> request;
+        for (int local = 2; local <= batch + 1; local++)
+            request.push_back(Manager().PathAndLocalIDToInstanceID(path, local));
+        request.push_back(Manager().PathAndLocalIDToInstanceID(path, 1));
+        request.push_back(Manager().PathAndLocalIDToInstanceID(path, batch + 2));
+        const SInt32 followed = Manager().PathAndLocalIDToInstanceID(path, batch + 3);
+        gPauseIn = request[batch];
+        gPaused = false;
+        gResumed = false;
+        ThreadAwakeHook() = PauseAfterFollowingTheReference;
+        // Allowed while it reads: the stall this case is about.
+        if (!c.besideTheReads)
+            Manager().SetIntegrationAllowed(true);
+
+        std::promise<void> finished;
+        std::future<void> loaderDone = finished.get_future();
+        std::thread loader([&] {
+            if (c.besideTheReads)
+                Manager().LoadObjectsThreadedAndIntegrate(request.data(), int(request.size()), nullptr, nullptr);
+            else
+                Manager().LoadObjectsThreaded(request.data(), int(request.size()), nullptr);
+            finished.set_value();
+        });
+        bool paused = WaitUntilPaused();
+        EXPECT_TRUE(paused);
+        if (!paused)
+            Resume();
+        {
+            // All that comes before the record in its ThreadAwake...
+            ConsoleCapture console;
+            Manager().IntegrateLoadedObjects(60.0f);
+            EXPECT_EQ(size_t(batch), AwakeLog().size());
+            EXPECT_EQ(c.stallMessagesPerCall, console.Count(stalling));
+        }
+        {
+            // ...and then nothing, though the record after it is ready.
+            ConsoleCapture console;
+            Manager().IntegrateLoadedObjects(60.0f);
+            EXPECT_EQ(size_t(batch), AwakeLog().size());
+            EXPECT_NE(nullptr, Manager().FindPendingIntegrationObject(followed));
+            EXPECT_EQ(nullptr, LookUpObjectInIDMap(followed));
+            EXPECT_EQ(nullptr, LookUpObjectInIDMap(gPauseIn));
+            EXPECT_EQ(c.stallMessagesPerCall, console.Count(stalling));
+        }
+        Resume();
+
+        ConsoleCapture console;
+        // Beside the reads the loading thread waits for the integration; the
+        // other load is integrated once it has read all.
+        if (c.besideTheReads)
+        {
+            while (loaderDone.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+                Manager().IntegrateLoadedObjects(60.0f);
+        }
+        loader.join();
+        ThreadAwakeHook() = nullptr;
+        Manager().IntegrateLoadedObjects(60.0f);
+        // Each once, in the order read; no stall once the ThreadAwake ended.
+        std::vector<SInt32> expected = request;
+        expected.push_back(followed);
+        std::vector<SInt32> awoken;
+        for (const AwakeRecord& record : AwakeLog())
+            awoken.push_back(record.instanceID);
+        EXPECT_EQ(expected, awoken);
+        EXPECT_FALSE(Manager().HasPendingIntegration());
+        EXPECT_EQ(0u, console.Count(stalling));
+        AwakeLog().clear();
+        ThreadAwakeLog().clear();
+        Manager().SetIntegrationAllowed(false);
+    }
+}

@@ -51,7 +51,9 @@
 namespace LevelTest
 {
 std::vector<std::pair<std::string, int>> gLoadedMessages;
-std::vector<std::string> gInvisibleMessages;
+// Each "OnBecameInvisible" with whether its game object was still active
+// and not on its way out when the message came.
+std::vector<std::pair<std::string, bool>> gInvisibleMessages;
 bool gLayOutTextOnAwake = false;
 
 // Notes every "OnLevelWasLoaded" and "OnBecameInvisible" its game object
@@ -75,7 +77,8 @@ public:
     }
     static void OnBecameInvisible(void* receiver, int, MessageData&)
     {
-        gInvisibleMessages.push_back(static_cast<LevelListener*>(receiver)->GetGameObject().GetName());
+        Tavro::GameObject& go = static_cast<LevelListener*>(receiver)->GetGameObject();
+        gInvisibleMessages.push_back({go.GetName(), go.IsActiveInHierarchy() && !go.IsDestroying()});
     }
 };
 IMPLEMENT_CLASS(LevelListener, 211)
@@ -364,7 +367,9 @@ TEST_F(LevelLoadingTest, ASingleLoadFlushesCullingFirstAndTextsAndRenderTextures
     gLayOutTextOnAwake = true;
     ASSERT_TRUE(PlayerLoadLevel("lobby", -1, false));
     gLayOutTextOnAwake = false;
-    EXPECT_EQ(std::vector<std::string>{"Seen"}, gInvisibleMessages);
+    // Once, while "Seen" was still in the scene: its destruction would tell
+    // it as well, but only on its way out, when it is inactive.
+    EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"Seen", true}}), gInvisibleMessages);
     EXPECT_EQ(nullptr, FindByName("Seen"));
     EXPECT_EQ(0u, TextMeshGenerator2::GetCachedCount());
     EXPECT_FALSE(texture->IsCreated());
