@@ -89,6 +89,12 @@ namespace TavroTestServer
             return WaitUntil(() => received.Count >= count, timeoutMs);
         }
 
+        /// Waits until count requests that match have been recorded.
+        public bool WaitForReceived(int count, Predicate<WirePacket> match, int timeoutMs)
+        {
+            return WaitUntil(() => received.FindAll(match).Count >= count, timeoutMs);
+        }
+
         /// Waits until every script has run to its end (or failed).
         public bool WaitForScripts(int timeoutMs)
         {

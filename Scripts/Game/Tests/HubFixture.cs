@@ -192,9 +192,32 @@ namespace TavroGameTests
         /// The requests the server recorded, as "command/sub" texts.
         public static string Requests(ScriptedServer server)
         {
+            return Requests(server, p => true);
+        }
+
+        /// Requests of the given kinds ("2/11"). What an action sent is told by
+        /// the kinds it can send, not by all that arrived meanwhile: after a game
+        /// login the client also sends on its own clock (the keep-alive every
+        /// 15 s of game time, the match lists while the server clock is 0), and
+        /// a busy server may still be reading requests sent before the action.
+        public static Predicate<WirePacket> Kinds(params string[] kinds)
+        {
+            return p => Array.IndexOf(kinds, p.Command + "/" + p.SubCommand) >= 0;
+        }
+
+        /// The requests of those kinds the server recorded, as "command/sub" texts.
+        public static string Requests(ScriptedServer server, Predicate<WirePacket> kinds)
+        {
             List<string> names = new List<string>();
-            foreach (WirePacket p in server.Received) names.Add(p.Command + "/" + p.SubCommand);
+            foreach (WirePacket p in server.Received.FindAll(kinds)) names.Add(p.Command + "/" + p.SubCommand);
             return string.Join(" ", names.ToArray());
+        }
+
+        /// The index-th request of those kinds, once it arrived.
+        public static WirePacket WaitForRequest(ScriptedServer server, int index, Predicate<WirePacket> kinds)
+        {
+            Assert.IsTrue(server.WaitForReceived(index + 1, kinds, 5000), "request " + index + " of its kinds arrived: " + Requests(server));
+            return server.Received.FindAll(kinds)[index];
         }
 
         public static WirePacket WaitForRequest(ScriptedServer server, int index)

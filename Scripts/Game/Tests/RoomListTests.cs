@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Threading;
 using TavroEngine;
 using TavroTest;
 using TavroTestServer;
@@ -80,7 +81,14 @@ namespace TavroGameTests
             }
             if (request.Command == 2 && request.SubCommand == 11)
                 yield return RoomAnswers.Entered(request.Reader().U8() == 1 ? RecordedAnswers.RoomA : 0);
+            // A busy server, as on a loaded machine: after the details of the
+            // first match it reads on only a while later, so that the details
+            // requests of the other two, sent at the sign-in, are recorded
+            // while the room list's clicks are looked at.
+            if (request.Command == 2 && request.SubCommand == 21 && request.Body[0] == 2) Thread.Sleep(BusyServerMs);
         }
+
+        const int BusyServerMs = 50;
 
         [Test]
         public void TheSlotsShowTheRoomsTheirDetailsAndHints()
@@ -101,17 +109,23 @@ namespace TavroGameTests
             RoomListScreen.OnSlotHoverOrPress(b.button.gameObject, true);
             Assert.AreEqual("blocked 2", RoomListScreen.statusLabel.Text);
 
-            int before = servers.GameServer.Received.Count;
+            // A slot's click enters its room (2/11) and may send the full-screen
+            // choice (2/3): only these kinds tell what the clicks sent, for the
+            // signed-in client sends on its own clock too, and the while below
+            // runs past a keep-alive.
+            Predicate<WirePacket> clickKinds = HubFixture.Kinds("2/11", "2/3");
             RoomListScreen.OnSlotClicked(b.button.gameObject);
             MessageLogic.InMatchTable = true;
             RoomListScreen.OnSlotClicked(a.button.gameObject);
             Assert.AreEqual("f145", RoomListScreen.statusLabel.Text, "in a match");
             MessageLogic.InMatchTable = false;
+            hub.RunSeconds(MessageLogic.KeepAliveSeconds);
             hub.RunFor(100);
-            Assert.AreEqual(before, servers.GameServer.Received.Count, "nothing sent for either click");
+            Assert.AreEqual("", HubFixture.Requests(servers.GameServer, clickKinds),
+                            "nothing sent for either click: " + HubFixture.Requests(servers.GameServer));
 
             RoomListScreen.OnSlotClicked(a.button.gameObject);
-            WirePacket enter = HubFixture.WaitForRequest(servers.GameServer, before);
+            WirePacket enter = HubFixture.WaitForRequest(servers.GameServer, 0, clickKinds);
             Assert.AreEqual("2/11", enter.Command + "/" + enter.SubCommand);
             Assert.AreSequenceEqual(new BodyWriter().U8(1).I32(1).I32(10).U8(0).U8(0).I32(0).U8(0).I32(0).ToArray(),
                                     enter.Body, "mode 1, the room's id and entry argument");
