@@ -629,9 +629,11 @@ void Cloth::UpdateRenderBuffers()
             const UInt32 vertex = m_NumVertices + k;
             const UInt32 p = vertex < m_ParentIndices.size() ? m_ParentIndices[vertex] : vertex;
             const size_t to = b + k;
-            // The parent's attributes, from its render entry.
-            const size_t from = separate ? 0 : p;
-            size_t source = from;
+            // The parent's attributes, from its render entry: in the separate
+            // layout render and simulated indices differ once the mesh has a
+            // welded duplicate before the parent, so the entry is the first
+            // render vertex that shows the parent.
+            size_t source = p;
             if (separate)
             {
                 source = 0;

@@ -39,8 +39,9 @@ class ProceduralTexture : public Texture
 public:
     ProceduralTexture(MemLabelId label, ObjectCreationMode mode);
     ~ProceduralTexture() override;
-    // Unlike other textures this one names an object it needs, the material
-    // that regenerates it: the unused-asset collection follows that reference.
+    // Unlike other textures this one names an object, the material that
+    // outputs it, which its awake loads: the unused-asset collection follows
+    // that reference, so the material stays while the texture does.
     bool KeepWithoutFollowingReferences() const override { return false; }
 
     void OnAwake(int mode) override;

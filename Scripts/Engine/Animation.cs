@@ -110,12 +110,14 @@ namespace TavroEngine
             return Play(animation, PlayMode.StopSameLayer);
         }
 
-        public bool Play(AnimationPlayMode mode)
+        // Not overloads of Play: beside Play(PlayMode) a literal 0 would
+        // convert to either enumeration and the call would be ambiguous.
+        public bool PlayInOlderMode(AnimationPlayMode mode)
         {
             return PlayDefaultAnimation((PlayMode)mode);
         }
 
-        public bool Play(string animation, AnimationPlayMode mode)
+        public bool PlayInOlderMode(string animation, AnimationPlayMode mode)
         {
             return Play(animation, (PlayMode)mode);
         }

@@ -9,8 +9,9 @@ namespace TavroEngine
         StopAll = 4,
     }
 
-    /// The play modes of older scripts; their values cross as the same
-    /// integers, 1 queueing the state behind the others of its layer.
+    /// The play modes of older scripts (Animation.PlayInOlderMode); their
+    /// values cross as the same integers, 1 queueing the state behind the
+    /// others of its layer.
     public enum AnimationPlayMode
     {
         Stop = 0,

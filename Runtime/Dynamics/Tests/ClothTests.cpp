@@ -55,8 +55,9 @@ protected:
 
     // An n x n sheet of size 1 in the xz plane, normals up, texture
     // coordinates over it; extra repeats vertex 0's position with the given
-    // texture coordinate as a last vertex, used by the last triangle.
-    Mesh* Sheet(int n, bool normals = true, const Vector2f* extra = nullptr)
+    // texture coordinate as mesh vertex extraAt (by default the last one),
+    // used by the last triangle.
+    Mesh* Sheet(int n, bool normals = true, const Vector2f* extra = nullptr, int extraAt = -1)
     {
         Mesh* mesh = Object::Produce<Mesh>();
         mesh->Reset();
@@ -80,9 +81,14 @@ protected:
             }
         if (extra != nullptr)
         {
-            positions.push_back(positions[0]);
-            uvs.push_back(*extra);
-            triangles[triangles.size() - 3] = UInt32(positions.size() - 1);
+            const UInt32 at = extraAt < 0 ? UInt32(positions.size()) : UInt32(extraAt);
+            const Vector3f repeated = positions[0];
+            positions.insert(positions.begin() + at, repeated);
+            uvs.insert(uvs.begin() + at, *extra);
+            for (UInt32& index : triangles)
+                if (index >= at)
+                    index++;
+            triangles[triangles.size() - 3] = at;
         }
         mesh->SetVertices(positions.data(), positions.size());
         if (normals)
@@ -351,11 +357,17 @@ TEST_F(ClothTest, ATearInTheSharedLayoutGivesNewVerticesTheirParentsAttributes)
 
 TEST_F(ClothTest, ATearInTheSeparateLayoutGivesTheNewRenderVertexItsParentsAttributes)
 {
+    // The duplicate of vertex 0 comes second, so the mesh vertices after it
+    // are one further on than the simulated ones: simulated vertex 2 (texture
+    // coordinate (0, 1)) is shown by render vertex 3, and render vertex 2 has
+    // (0, 0.5).
     const Vector2f other(0.5f, 0.5f);
-    InteractiveCloth* cloth = MakeCloth(Sheet(3, true, &other), Vector3f::zero, 0.5f);
+    InteractiveCloth* cloth = MakeCloth(Sheet(3, true, &other, 1), Vector3f::zero, 0.5f);
     ASSERT_FALSE(cloth->GetVertexRemap().empty());
     ASSERT_EQ(10, cloth->GetNumRenderVertices());
-    // As the kit writes a split of vertex 2 (texture coordinate (0, 1)) into vertex 9.
+    ASSERT_EQ(2, cloth->GetVertexRemap()[3]);
+    ASSERT_TRUE(cloth->GetTexCoord0()[2] == Vector2f(0, 0.5f));
+    // As the kit writes a split of vertex 2 into vertex 9.
     cloth->GetParentIndicesForWriting()[9] = 2;
     cloth->GetVerticesForWriting()[9] = cloth->GetVertices()[2] + Vector3f(0, 0.25f, 0);
     cloth->SetCountsFromKit(10, 24, 10);
@@ -363,7 +375,7 @@ TEST_F(ClothTest, ATearInTheSeparateLayoutGivesTheNewRenderVertexItsParentsAttri
     EXPECT_EQ(10u, cloth->GetNumVertices());
     ASSERT_EQ(11, cloth->GetNumRenderVertices());
     EXPECT_EQ(9, cloth->GetVertexRemap()[10]);
-    EXPECT_TRUE(cloth->GetTexCoord0()[10] == Vector2f(0, 1)) << "the parent's, not the first render vertex's";
+    EXPECT_TRUE(cloth->GetTexCoord0()[10] == Vector2f(0, 1)) << "the parent's render vertex's, not render vertex 2's";
     EXPECT_TRUE(cloth->GetRenderVertices()[10] == cloth->GetVertices()[9]);
 }
 

@@ -266,7 +266,7 @@ TEST_F(ProceduralTest, MaterialAndArchiveSerializedForms)
 
 // Textures name nothing they need, so the unused-asset collection does not
 // follow their references; a procedural texture names the material that
-// regenerates it, which stays while the texture is in use and goes with it.
+// outputs it, which stays while the texture is in use and goes with it.
 TEST_F(ProceduralTest, TheUnusedAssetCollectionKeepsTheMaterialOfAProceduralTextureInUse)
 {
     ProceduralMaterial* material = Object::Produce<ProceduralMaterial>();

@@ -200,18 +200,18 @@ namespace TavroEngineTests
         {
             GameObject go;
             Animation animation = Animated("older modes", out go);
-            Assert.IsFalse(animation.Play(AnimationPlayMode.Stop), "no default clip");
+            Assert.IsFalse(animation.PlayInOlderMode(AnimationPlayMode.Stop), "no default clip");
             animation.AddClip(Slide(1, 1), "a");
             animation.AddClip(Slide(1, 1), "b");
-            Assert.IsTrue(animation.Play("a", AnimationPlayMode.Stop));
-            Assert.IsTrue(animation.Play("b", AnimationPlayMode.Queue));
+            Assert.IsTrue(animation.PlayInOlderMode("a", AnimationPlayMode.Stop));
+            Assert.IsTrue(animation.PlayInOlderMode("b", AnimationPlayMode.Queue));
             Assert.AreEqual(3, animation.GetStateCount(), "a queued clone of b");
             Assert.IsTrue(animation.IsPlaying("a"));
-            Assert.IsTrue(animation.Play("b", AnimationPlayMode.Stop));
+            Assert.IsTrue(animation.PlayInOlderMode("b", AnimationPlayMode.Stop));
             Assert.IsTrue(animation.IsPlaying("b"));
             Assert.IsFalse(animation.IsPlaying("a"));
             animation.clip = animation.GetClip("a");
-            Assert.IsTrue(animation.Play(AnimationPlayMode.Stop));
+            Assert.IsTrue(animation.PlayInOlderMode(AnimationPlayMode.Stop));
             Assert.IsTrue(animation.IsPlaying("a"));
             Object.DestroyImmediate(go);
         }

@@ -194,9 +194,7 @@ namespace TavroGameTests
             web.Script(WebServices.SettingsPath, WebAnswer.Fail(500), WebAnswer.Text("0"));
             AvatarPicker.OnOk(null);
             Assert.AreEqual(3, AvatarPicker.avatarIndex, "the index becomes the avatar's number");
-            string log = "";
-            hub.RunUntil(() => (log += HubFixture.Log(() => hub.Frames(1))).Contains("AvatarPicker: the avatar was not taken"),
-                         "the refusal");
+            hub.RunUntilLogged("AvatarPicker: the avatar was not taken", "the refusal");
             Assert.IsTrue(AvatarPicker.busy, "a refusal leaves the picker busy");
             AvatarPicker.OnOk(null);
             hub.RunFor(200);

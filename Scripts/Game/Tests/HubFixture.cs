@@ -150,6 +150,22 @@ namespace TavroGameTests
             }
         }
 
+        /// Runs frames until the engine log written during them holds the text;
+        /// fails after timeoutMs of real time. Every frame it runs is captured,
+        /// so a message written in any of them is seen.
+        public void RunUntilLogged(string text, string what, int timeoutMs = 5000, float seconds = FrameSeconds)
+        {
+            string log = "";
+            Stopwatch clock = Stopwatch.StartNew();
+            while (!log.Contains(text))
+            {
+                if (clock.ElapsedMilliseconds > timeoutMs)
+                    Assert.Fail("waited " + timeoutMs + " ms for " + what + "; events: " + EventText());
+                log += Log(() => BehaviourHost.RunFrames(1, seconds));
+                Thread.Sleep(1);
+            }
+        }
+
         /// Runs frames for a while of real time, for things that must not happen.
         public void RunFor(int milliseconds, float seconds = FrameSeconds)
         {

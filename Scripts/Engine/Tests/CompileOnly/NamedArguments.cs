@@ -90,6 +90,48 @@ namespace ScriptApiNames
             animator.SetLookAtWeight(w1: 1f, w2: 0f, w3: 1f, w4: 0f, w5: 0.5f);
         }
 
+        public static void AnimationComponent(Animation anim, AnimationClip clip, AnimationState state,
+                                              Transform mix)
+        {
+            anim.Stop(name: "walk");
+            anim.Rewind(name: "walk");
+            anim.IsPlaying(name: "walk");
+            AnimationState byName = anim[name: "walk"];
+            anim.Play(mode: 0);
+            anim.Play(mode: PlayMode.StopSameLayer);
+            anim.Play(animation: "walk", mode: 0);
+            anim.Play(animation: "walk", mode: PlayMode.StopSameLayer);
+            anim.Play(animation: "walk");
+            anim.PlayInOlderMode(mode: AnimationPlayMode.Queue);
+            anim.PlayInOlderMode(animation: "walk", mode: AnimationPlayMode.Queue);
+            anim.CrossFade(animation: "walk", fadeLength: 0.3f, mode: PlayMode.StopSameLayer);
+            anim.CrossFade(animation: "walk", fadeLength: 0.3f);
+            anim.CrossFade(animation: "walk");
+            anim.Blend(animation: "walk", targetWeight: 1f, fadeLength: 0.3f);
+            anim.Blend(animation: "walk", targetWeight: 1f);
+            anim.Blend(animation: "walk");
+            anim.CrossFadeQueued(animation: "walk", fadeLength: 0.3f, queue: QueueMode.CompleteOthers,
+                                 mode: PlayMode.StopSameLayer);
+            anim.CrossFadeQueued(animation: "walk", fadeLength: 0.3f, queue: QueueMode.CompleteOthers);
+            anim.CrossFadeQueued(animation: "walk", fadeLength: 0.3f);
+            anim.CrossFadeQueued(animation: "walk");
+            anim.PlayQueued(animation: "walk", queue: QueueMode.CompleteOthers, mode: PlayMode.StopSameLayer);
+            anim.PlayQueued(animation: "walk", queue: QueueMode.CompleteOthers);
+            anim.PlayQueued(animation: "walk");
+            anim.AddClip(clip: clip, newName: "walk");
+            anim.AddClip(clip: clip, newName: "walk", firstFrame: 0, lastFrame: 10);
+            anim.AddClip(clip: clip, newName: "walk", firstFrame: 0, lastFrame: 10, addLoopFrame: true);
+            anim.RemoveClip(clip: clip);
+            anim.RemoveClip(clipName: "walk");
+            anim.SyncLayer(layer: 1);
+            anim.GetState(name: "walk");
+            anim.GetStateAtIndex(index: 0);
+            anim.GetClip(name: "walk");
+            state.AddMixingTransform(mix: mix, recursive: false);
+            state.AddMixingTransform(mix: mix);
+            state.RemoveMixingTransform(mix: mix);
+        }
+
         public static void Physics_(Rigidbody body, Vector3 v)
         {
             // The physics class holds no data, yet a script may make one.

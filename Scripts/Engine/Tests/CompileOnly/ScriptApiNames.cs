@@ -532,6 +532,86 @@ namespace ScriptApiNames
         }
     }
 
+    public class AnimationNames
+    {
+        public static void Use(Animation anim, AnimationClip clip, Bounds bounds)
+        {
+            Animation made = new Animation();
+            AnimationClip defaultClip = anim.clip;
+            anim.clip = defaultClip;
+            bool automatic = anim.playAutomatically;
+            anim.playAutomatically = automatic;
+            WrapMode wrap = anim.wrapMode;
+            anim.wrapMode = wrap;
+            bool physics = anim.animatePhysics;
+            anim.animatePhysics = physics;
+            bool onlyIfVisible = anim.animateOnlyIfVisible;
+            anim.animateOnlyIfVisible = onlyIfVisible;
+            AnimationCullingType culling = anim.cullingType;
+            anim.cullingType = culling;
+            Bounds local = anim.localBounds;
+            anim.localBounds = bounds;
+            bool anyPlaying = anim.isPlaying;
+            AnimationState byName = anim["walk"];
+
+            // A literal 0 converts to every enumeration, so each of these
+            // calls needs exactly one best overload.
+            bool played = anim.Play(0);
+            played = anim.Play("walk", 0);
+            played = anim.Play();
+            played = anim.Play("walk");
+            played = anim.Play(PlayMode.StopAll);
+            played = anim.Play("walk", PlayMode.StopAll);
+            played = anim.PlayInOlderMode(0);
+            played = anim.PlayInOlderMode("walk", 0);
+            anim.CrossFade("walk", 0.3f, 0);
+            anim.Blend("walk", 1f, 0);
+            AnimationState queued = anim.CrossFadeQueued("walk", 0.3f, 0, 0);
+            queued = anim.CrossFadeQueued("walk", 0.3f, 0);
+            queued = anim.PlayQueued("walk", 0, 0);
+            queued = anim.PlayQueued("walk", 0);
+
+            Func<bool> playDefault = anim.Play;
+            Func<PlayMode, bool> play = anim.Play;
+            Func<string, PlayMode, bool> playNamed = anim.Play;
+            Func<string, bool> playName = anim.Play;
+            Func<AnimationPlayMode, bool> older = anim.PlayInOlderMode;
+            Func<string, AnimationPlayMode, bool> olderNamed = anim.PlayInOlderMode;
+            Action<string, float, PlayMode> crossFade = anim.CrossFade;
+            Action<string, float> crossFadeLength = anim.CrossFade;
+            Action<string> crossFadeName = anim.CrossFade;
+            Action<string, float, float> blend = anim.Blend;
+            Action<string, float> blendWeight = anim.Blend;
+            Action<string> blendName = anim.Blend;
+            Func<string, float, QueueMode, PlayMode, AnimationState> crossFadeQueued = anim.CrossFadeQueued;
+            Func<string, float, QueueMode, AnimationState> crossFadeQueuedMode = anim.CrossFadeQueued;
+            Func<string, float, AnimationState> crossFadeQueuedLength = anim.CrossFadeQueued;
+            Func<string, AnimationState> crossFadeQueuedName = anim.CrossFadeQueued;
+            Func<string, QueueMode, PlayMode, AnimationState> playQueued = anim.PlayQueued;
+            Func<string, QueueMode, AnimationState> playQueuedMode = anim.PlayQueued;
+            Func<string, AnimationState> playQueuedName = anim.PlayQueued;
+            Action stop = anim.Stop;
+            Action<string> stopName = anim.Stop;
+            Action rewind = anim.Rewind;
+            Action<string> rewindName = anim.Rewind;
+            Action sample = anim.Sample;
+            Func<string, bool> isPlaying = anim.IsPlaying;
+            Action<AnimationClip, string> addClip = anim.AddClip;
+            Action<AnimationClip, string, int, int> addClipFrames = anim.AddClip;
+            Action<AnimationClip, string, int, int, bool> addClipLoop = anim.AddClip;
+            Action<AnimationClip> removeClip = anim.RemoveClip;
+            Action<string> removeClipName = anim.RemoveClip;
+            Func<int> clipCount = anim.GetClipCount;
+            Action<int> syncLayer = anim.SyncLayer;
+            Func<IEnumerator> states = anim.GetEnumerator;
+            IEnumerable enumerable = anim;
+            Func<string, AnimationState> getState = anim.GetState;
+            Func<int, AnimationState> stateAt = anim.GetStateAtIndex;
+            Func<int> stateCount = anim.GetStateCount;
+            Func<string, AnimationClip> getClip = anim.GetClip;
+        }
+    }
+
     public class TimeAndRandomNames
     {
         public static void Use()
