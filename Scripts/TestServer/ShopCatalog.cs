@@ -35,6 +35,11 @@ namespace TavroTestServer
             public byte R, G, B;
         }
 
+        // The lists are the catalogue's tabs as the game names them: 1 礼包,
+        // 2 道具, 3 兑换 (the featured items are in 推荐 as well). The
+        // server-confirmed item's screen titles it with the name before its
+        // list's, which the game's text table gives as the first list's name
+        // too: that item is a gift (list 1).
         static readonly Item[] Items =
         {
             new Item { Id = 101, Name = "金币礼包", Description = "立即获得 10000 金币", Currency = 1, Price = 6, Payment = 0, List = 1, Featured = 3, Order = 9, R = 230, G = 180, B = 40 },
@@ -42,7 +47,7 @@ namespace TavroTestServer
             new Item { Id = 103, Name = "记牌器（七天）", Description = "对局中显示剩余牌数", Currency = 0, Price = 800, Payment = 0, List = 2, Order = 7, R = 120, G = 200, B = 110 },
             new Item { Id = 104, Name = "双倍积分卡", Description = "一小时内对局积分翻倍", Currency = 0, Price = 1500, Payment = 0, List = 2, Order = 6, R = 210, G = 90, B = 90 },
             new Item { Id = 105, Name = "话费充值卡", Description = "充值 10 元话费到绑定手机", Currency = CupCurrency, Price = 10, Payment = 1, List = 3, Featured = 1, Order = 5, R = 170, G = 110, B = 210 },
-            new Item { Id = 107, Name = "绑定手机送金币", Description = "绑定手机号码，验证后赠送 3000 金币", Currency = 0, Price = 0, Payment = 4, List = 3, Order = 3, R = 240, G = 130, B = 60 },
+            new Item { Id = 107, Name = "绑定手机送金币", Description = "绑定手机号码，验证后赠送 3000 金币", Currency = 0, Price = 0, Payment = 4, List = 1, Order = 3, R = 240, G = 130, B = 60 },
             new Item { Id = 106, Name = "麻将桌布", Description = "实物奖品，顺丰包邮，港澳台及海外除外", Currency = CupCurrency, Price = 5, Payment = 3, List = 3, Order = 4, R = 60, G = 140, B = 90 },
         };
 

@@ -328,6 +328,55 @@ namespace TavroGameTests
             TextTable.Apply(TableText.Parse<TextRecord>(texts.text, "Tables/Texts"));
         }
 
+        /// The local services' catalogue in the level's catalogue, with the
+        /// game's text table: every item a tab lists is titled on the screen
+        /// its cell opens with that tab's name (推荐, the first tab, features
+        /// items of the others).
+        [Test]
+        public void EveryCatalogueItemIsTitledWithTheTabThatListsIt()
+        {
+            EnterLobby();
+            LoadGameTexts();
+            TavroTestServer.WebServices web = hub.Own(new TavroTestServer.WebServices());
+            Assert.IsTrue(DownloadHelper.ReadCatalog(TavroTestServer.ShopCatalog.Document(web)), "the catalogue is read");
+            var titles = new List<string>();
+            int items = 0;
+            try
+            {
+                for (int t = 2; t <= 4; t++)
+                {
+                    for (int k = 0; k < CatalogScreen.CellCount; k++)
+                    {
+                        ScreenBase.SetScreenVisible(CatalogScreen.ScreenName, true);
+                        BehaviourHost.RunFrames(2, 0.02f);
+                        Transform tab = ScreenBase.Find(CatalogScreen.ScreenName).transform.Find(CatalogScreen.TabGroupName + "/" + CatalogScreen.TabPrefix + t);
+                        Assert.IsNotNull(tab, "tab " + t);
+                        string tabName = tab.Find(CatalogScreen.TabPrefix + t + " Label").GetComponent<TextLabelWidget>().Text;
+                        ClickThroughCamera(tab.gameObject, "the tab " + tabName);
+                        CatalogCell cell = CatalogScreen.Cell(k);
+                        if (cell == null || cell.item == null || !cell.gameObject.activeInHierarchy) continue;
+                        CatalogItem item = cell.item;
+                        ClickThroughCamera(cell.gameObject, "the cell of " + item.name);
+                        bool confirmed = item.paymentKind == DownloadHelper.ServerConfirmedKind;
+                        ScreenBase shown = ScreenBase.Find(confirmed ? ServerItemScreen.ScreenName : ItemDetailScreen.ScreenName);
+                        Assert.IsTrue(shown.isShown, item.name + " opens its screen");
+                        string title = shown.transform.Find(confirmed ? "Title" : "Tab").GetComponent<TextLabelWidget>().Text;
+                        if (title != tabName) titles.Add(item.name + " under " + tabName + " is titled " + title);
+                        items++;
+                        shown.ApplyVisibility(false, false);
+                    }
+                }
+            }
+            finally
+            {
+                ScreenBase.Find(CatalogScreen.ScreenName).ApplyVisibility(false, false);
+                DownloadHelper.Reset();
+                TextTable.Load();
+            }
+            Assert.AreEqual(TavroTestServer.ShopCatalog.ItemIds.Length, items, "every item is listed once, in a tab of its own");
+            Assert.AreEqual("", string.Join("; ", titles.ToArray()));
+        }
+
         /// A form of the item detail that is not filled in right names the
         /// field that is wrong, as the form captions it.
         [Test]

@@ -67,7 +67,7 @@ namespace TavroGameTests
                             "the featured items, best first");
             for (int list = 1; list < DownloadHelper.ListCount; list++)
                 Assert.IsTrue(DownloadHelper.ItemLists[list].Count >= 2, "list " + list);
-            Assert.IsTrue(DownloadHelper.ItemLists[3].Exists(i => i.paymentKind == 4), "an item the game server confirms");
+            Assert.IsTrue(DownloadHelper.ItemLists[1].Exists(i => i.paymentKind == 4), "an item the game server confirms, a gift");
             CatalogItem first = DownloadHelper.ItemLists[1][0];
             DownloadHelper.RequestIcon(first);
             hub.RunUntil(() => first.icon != null, "the item's picture");
