@@ -210,9 +210,10 @@ def steps():
              logs=["MessageLogic: purchase answer 6 / 0", "MessageLogic: the payment page opens: http://",
                    "PanelSwitcher: notice 充值成功：6 元购得 3万金币", "PanelSwitcher: confirmed"],
              counted=[("PanelSwitcher: notice 充值成功", 1)]),
-        # Two of the first item (the quantity button twice: 1, then 2), bought:
-        # the servers' verdict in the message panel, closed by its button.
-        Step("item buy", "menu bar > 购买", open_clicks=[menu(6)], act=[click(120, 10), click(120, 10), click(250, 10)],
+        # Two of the first item (the slot shows one, the quantity button
+        # steps it to 2), bought: the servers' verdict in the message panel,
+        # closed by its button.
+        Step("item buy", "menu bar > 购买", open_clicks=[menu(6)], act=[click(120, 10), click(250, 10)],
              close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON,
              requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包", "PanelSwitcher: confirmed"],
              contrast=[("open", (-250, 10, 120, 24), READABLE, "the first item's name"),
