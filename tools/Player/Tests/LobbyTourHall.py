@@ -215,7 +215,7 @@ def steps():
         # closed by its button.
         Step("item buy", "menu bar > 购买", open_clicks=[menu(6)], act=[click(120, 10), click(250, 10)],
              close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON,
-             requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包", "PanelSwitcher: confirmed"],
+             requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包，获得2万金币", "PanelSwitcher: confirmed"],
              contrast=[("open", (-250, 10, 120, 24), READABLE, "the first item's name"),
                        ("open", (-20, 10, 60, 24), READABLE, "the first item's total")],
              plain=[("open", (-125, 10, 150, 24), "between the first item's name and total"),
