@@ -213,11 +213,10 @@ namespace TavroTestServer
         {
             byte mode = r.U8();
             int room = r.I32();
-            string itemName;
-            int itemPrice, itemCurrency;
             // The item buy screen and a redeemed code buy an item of the web
             // catalogue through the room request, naming the item for the room.
-            if (mode == 1 && ShopCatalog.GameItem(room, out itemName, out itemPrice, out itemCurrency))
+            ShopCatalog.Item item = mode == 1 ? ShopCatalog.Sold(room) : null;
+            if (item != null)
             {
                 r.I32();
                 r.U8();
@@ -225,7 +224,7 @@ namespace TavroTestServer
                 r.I32();
                 byte quantity = r.U8();
                 int reference = r.I32();
-                ItemPurchase(itemName, itemPrice, itemCurrency, quantity, reference, answers);
+                ItemPurchase(item, quantity, reference, answers);
                 return;
             }
             if (mode == 2)
@@ -512,6 +511,13 @@ namespace TavroTestServer
             return 3;
         }
 
+        /// The player's amounts (3/5) for a change made outside this
+        /// connection's requests (a purchase on the web service).
+        public WirePacket AmountsNow()
+        {
+            lock (gate) return Results(2);
+        }
+
         /// The player's results (3/5): the own amounts as the server holds them.
         WirePacket Results(int reason)
         {
@@ -557,37 +563,38 @@ namespace TavroTestServer
 
         /// The verdict on an item bought with the player's own currency, as
         /// the table-state answer's text (3/1 with a result other than 1),
-        /// which the item buy screen shows in its notice. A quantity of 0
+        /// which the item buy screen shows in its notice: the price is taken
+        /// and what the item holds credited, once. A quantity of 0
         /// (an item a redeemed code gives) costs nothing, but only with the
         /// reference the redemption issued, once: a quantity of 0 was free
         /// with any reference, and an unknown reference is refused too.
-        void ItemPurchase(string name, int price, int currency, byte quantity, int reference, List<WirePacket> answers)
+        void ItemPurchase(ShopCatalog.Item item, byte quantity, int reference, List<WirePacket> answers)
         {
             string text;
+            bool changed = false;
             if ((quantity == 0 || reference != 0) && !Account.SpendReference(reference))
             {
                 text = quantity == 0 ? "购买失败：购买数量无效" : "购买失败：无效的购买凭证";
             }
             else if (quantity == 0)
             {
-                text = "兑换成功：" + name + "已放入您的背包";
+                ShopCatalog.Credit(item, 1, amounts);
+                changed = item.Gives > 0;
+                text = ShopCatalog.Taken("兑换成功：", item, 0);
+            }
+            else if (!ShopCatalog.Pay(item, quantity, amounts))
+            {
+                text = "余额不足，购买" + item.Name + "失败";
             }
             else
             {
-                long total = (long)price * quantity;
-                long held = currency == 0 ? wallet : amounts[currency];
-                if (total > held)
-                {
-                    text = "余额不足，购买" + name + "失败";
-                }
-                else
-                {
-                    if (currency == 0) wallet -= total;
-                    else amounts[currency] -= total;
-                    text = "购买成功：" + quantity.ToString(CultureInfo.InvariantCulture) + "个" + name + "已放入您的背包";
-                }
+                changed = ShopCatalog.ChangesAmounts(item);
+                text = ShopCatalog.Taken("购买成功：", item, quantity);
             }
             answers.Add(new WirePacket(3, 1, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes(text))));
+            // The price taken and what the item held credited: the player's
+            // amounts as they now are, which the game shows (its gold on hand).
+            if (changed) answers.Add(Results(2));
         }
 
         /// A store purchase of the price step that the payment service has

@@ -304,30 +304,37 @@ namespace TavroTestServer
 
         /// An item of the catalogue bought with the purchase form (the
         /// services checked its signature, clock and user): its price taken
-        /// from the account's balance of its currency, and the cups left
-        /// answered; refused when the balance is short.
+        /// from the account's balance of its currency and what it holds
+        /// credited, and the cups left answered; refused when the balance is
+        /// short. The account's live game connection is sent its amounts when
+        /// the item held some (the gold of a gold pack).
         string ShopPurchase(WebServiceRequest r)
         {
-            int userId, itemId, price, currency;
-            string name;
+            int userId, itemId;
+            ShopCatalog.Item item = null;
             ServiceAccount account = int.TryParse(r.Field("user"), NumberStyles.None, CultureInfo.InvariantCulture, out userId)
                                          ? Accounts.Find(userId) : null;
-            if (account == null ||
-                !int.TryParse(r.Field("item"), NumberStyles.None, CultureInfo.InvariantCulture, out itemId) ||
-                !ShopCatalog.FormItem(itemId, out name, out price, out currency))
-                return ShopCatalog.PurchaseAnswer(ShopCatalog.PurchaseRefused, 0);
+            if (int.TryParse(r.Field("item"), NumberStyles.None, CultureInfo.InvariantCulture, out itemId))
+                item = ShopCatalog.Sold(itemId);
+            if (account == null || item == null) return ShopCatalog.PurchaseAnswer(ShopCatalog.PurchaseRefused, 0);
+            long cups;
             lock (account.Gate)
             {
                 long[] amounts = account.AmountsOr(Servers.GameLogin.Amounts);
-                if (currency < 0 || currency >= amounts.Length || amounts[currency] < price)
+                if (!ShopCatalog.Pay(item, 1, amounts))
                 {
-                    Log("purchase of " + name + " by user " + userId + " refused: the balance is short");
+                    Log("purchase of " + item.Name + " by user " + userId + " refused: the balance is short");
                     return ShopCatalog.PurchaseAnswer(ShopCatalog.PurchaseRefused, amounts[ShopCatalog.CupCurrency]);
                 }
-                amounts[currency] -= price;
-                Log("user " + userId + " bought " + name + " for " + price + " of amount " + currency);
-                return ShopCatalog.PurchaseAnswer(ShopCatalog.PurchaseTaken, amounts[ShopCatalog.CupCurrency]);
+                cups = amounts[ShopCatalog.CupCurrency];
             }
+            string credited = ShopCatalog.Credited(item, 1);
+            Log("user " + userId + " bought " + item.Name + " for " + item.Price + " of amount " + item.Currency +
+                (credited.Length > 0 ? ", credited " + credited : ""));
+            HallSession hall;
+            Action<byte[]> send;
+            if (item.Gives > 0 && account.Live(out hall, out send)) send(hall.AmountsNow().Encode());
+            return ShopCatalog.PurchaseAnswer(ShopCatalog.PurchaseTaken, cups);
         }
 
         /// A new account with its password, once per name and nickname.

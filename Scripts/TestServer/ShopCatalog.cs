@@ -28,58 +28,90 @@ namespace TavroTestServer
         /// refused (not enough cups, no such item).
         public const int PurchaseTaken = 3, PurchaseRefused = 9;
 
-        sealed class Item
+        /// One item of the catalogue as the services sell it.
+        public sealed class Item
         {
             public int Id, Currency, Price, Payment, List, Featured, Order;
             public string Name, Description;
             public byte R, G, B;
+            /// What one of it holds: Gives of the player's amount GivesKind,
+            /// credited when it is bought; Gives is 0 for a thing kept in
+            /// the bag.
+            public int GivesKind, Gives;
         }
 
+        /// The names of the player's amounts, as the game's text table has them.
+        static readonly string[] AmountNames = { "金币", "元宝", "奖券", "钻石", "星星", "奖杯", "经验" };
+
+        // The lists are the catalogue's tabs as the game names them: 1 礼包,
+        // 2 道具, 3 兑换 (the featured items are in 推荐 as well). The
+        // server-confirmed item's screen titles it with the name before its
+        // list's, which the game's text table gives as the first list's name
+        // too: that item is a gift (list 1).
         static readonly Item[] Items =
         {
-            new Item { Id = 101, Name = "金币礼包", Description = "立即获得 10000 金币", Currency = 1, Price = 6, Payment = 0, List = 1, Featured = 3, Order = 9, R = 230, G = 180, B = 40 },
-            new Item { Id = 102, Name = "钻石宝箱", Description = "内含 50 颗钻石", Currency = 1, Price = 30, Payment = 0, List = 1, Featured = 2, Order = 8, R = 80, G = 170, B = 230 },
+            new Item { Id = 101, Name = "金币礼包", Description = "立即获得 10000 金币", Currency = 1, Price = 6, Payment = 0, List = 1, Featured = 3, Order = 9, R = 230, G = 180, B = 40, GivesKind = 0, Gives = 10000 },
+            new Item { Id = 102, Name = "钻石宝箱", Description = "内含 50 颗钻石", Currency = 1, Price = 30, Payment = 0, List = 1, Featured = 2, Order = 8, R = 80, G = 170, B = 230, GivesKind = 3, Gives = 50 },
             new Item { Id = 103, Name = "记牌器（七天）", Description = "对局中显示剩余牌数", Currency = 0, Price = 800, Payment = 0, List = 2, Order = 7, R = 120, G = 200, B = 110 },
             new Item { Id = 104, Name = "双倍积分卡", Description = "一小时内对局积分翻倍", Currency = 0, Price = 1500, Payment = 0, List = 2, Order = 6, R = 210, G = 90, B = 90 },
             new Item { Id = 105, Name = "话费充值卡", Description = "充值 10 元话费到绑定手机", Currency = CupCurrency, Price = 10, Payment = 1, List = 3, Featured = 1, Order = 5, R = 170, G = 110, B = 210 },
-            new Item { Id = 107, Name = "绑定手机送金币", Description = "绑定手机号码，验证后赠送 3000 金币", Currency = 0, Price = 0, Payment = 4, List = 3, Order = 3, R = 240, G = 130, B = 60 },
+            new Item { Id = 107, Name = "绑定手机送金币", Description = "绑定手机号码，验证后赠送 3000 金币", Currency = 0, Price = 0, Payment = 4, List = 1, Order = 3, R = 240, G = 130, B = 60 },
             new Item { Id = 106, Name = "麻将桌布", Description = "实物奖品，顺丰包邮，港澳台及海外除外", Currency = CupCurrency, Price = 5, Payment = 3, List = 3, Order = 4, R = 60, G = 140, B = 90 },
         };
 
-        /// The name, price and currency of an item paid from a balance of the
-        /// game (the item buy screen's and the item codes'); false for other ids.
-        public static bool GameItem(int id, out string name, out int price, out int currency)
-        {
-            foreach (Item item in Items)
-            {
-                if (item.Id != id || item.Payment == ServerConfirmedPayment) continue;
-                name = item.Name;
-                price = item.Price;
-                currency = item.Currency;
-                return true;
-            }
-            name = "";
-            price = currency = 0;
-            return false;
-        }
-
         const int ServerConfirmedPayment = 4;
 
-        /// The price and currency of an item the purchase form buys (paid
-        /// from a balance, with or without a form); false for other ids.
-        public static bool FormItem(int id, out string name, out int price, out int currency)
+        /// The item a purchase names, paid from a balance of the game (the
+        /// item buy screen's, the item codes' and the purchase form's); null
+        /// for another id, and for the item the game server confirms.
+        public static Item Sold(int id)
         {
             foreach (Item item in Items)
-            {
-                if (item.Id != id || item.Payment == ServerConfirmedPayment) continue;
-                name = item.Name;
-                price = item.Price;
-                currency = item.Currency;
-                return true;
-            }
-            name = "";
-            price = currency = 0;
-            return false;
+                if (item.Id == id && item.Payment != ServerConfirmedPayment) return item;
+            return null;
+        }
+
+        /// Pays for `quantity` of the item from the amounts and credits what
+        /// they hold, both once; false, and nothing changes, when the balance
+        /// is short or the quantity is not positive.
+        public static bool Pay(Item item, int quantity, long[] amounts)
+        {
+            if (quantity <= 0 || item.Currency < 0 || item.Currency >= amounts.Length) return false;
+            long total = (long)item.Price * quantity;
+            if (amounts[item.Currency] < total) return false;
+            amounts[item.Currency] -= total;
+            Credit(item, quantity, amounts);
+            return true;
+        }
+
+        /// Credits what `quantity` of the item hold, unpaid (a redeemed code's item).
+        public static void Credit(Item item, int quantity, long[] amounts)
+        {
+            if (item.Gives > 0 && item.GivesKind >= 0 && item.GivesKind < amounts.Length)
+                amounts[item.GivesKind] += (long)item.Gives * quantity;
+        }
+
+        /// True when buying the item changes a balance: it has a price or holds an amount.
+        public static bool ChangesAmounts(Item item) { return item.Price > 0 || item.Gives > 0; }
+
+        /// What `quantity` of the item credit, as a notice names it ("3万金币",
+        /// "150钻石"); "" for things kept in the bag.
+        public static string Credited(Item item, int quantity)
+        {
+            if (item.Gives <= 0) return "";
+            long amount = (long)item.Gives * quantity;
+            if (item.GivesKind == 0) return HallSession.GoldText(amount);
+            return amount.ToString(CultureInfo.InvariantCulture) + AmountNames[item.GivesKind];
+        }
+
+        /// The notice of a purchase taken: the count and name of the item
+        /// (a quantity of 0, a redeemed code's one item, names no count),
+        /// and what it credited or that it went into the bag.
+        public static string Taken(string verdict, Item item, int quantity)
+        {
+            string credited = Credited(item, quantity > 0 ? quantity : 1);
+            string what = (quantity > 0 ? quantity.ToString(CultureInfo.InvariantCulture) + "个" : "") + item.Name;
+            return verdict + what + (credited.Length > 0 ? "，获得" + credited : "已放入您的背包");
         }
 
         public static string PurchaseAnswer(int code, long balance)

@@ -19,6 +19,9 @@ namespace TavroGameTests
         // The hall of the player's data folder (the test host's): its fifth level.
         const string LevelFile = "level3";
         const string LevelName = "Hall Level Under Test";
+        // The file of the data build's resources and the text table's ID in it.
+        const string DataAssets = "sharedassets0.assets";
+        const int TextsAsset = 6351;
 
         HubFixture hub;
         readonly List<GameObject> kept = new List<GameObject>();
@@ -313,6 +316,118 @@ namespace TavroGameTests
                 BehaviourHost.RunFrames(30, 0.02f);
                 Assert.IsFalse(screen.isShown, entry[0] + "'s " + entry[1] + " closes it");
                 Assert.IsTrue(ScreenBase.Find(HallController.HallScreenName).isShown, entry[0] + ": back to the hall");
+            }
+        }
+
+        /// The game's text table as the data build made it (the test host's
+        /// resources have none); TextTable.Load puts the host's back.
+        static void LoadGameTexts()
+        {
+            TextAsset texts = WidgetHost.LoadDataAsset(DataAssets, TextsAsset) as TextAsset;
+            Assert.IsNotNull(texts, "the data build's text table");
+            TextTable.Apply(TableText.Parse<TextRecord>(texts.text, "Tables/Texts"));
+        }
+
+        /// The local services' catalogue in the level's catalogue, with the
+        /// game's text table: every item a tab lists is titled on the screen
+        /// its cell opens with that tab's name (推荐, the first tab, features
+        /// items of the others).
+        [Test]
+        public void EveryCatalogueItemIsTitledWithTheTabThatListsIt()
+        {
+            EnterLobby();
+            LoadGameTexts();
+            TavroTestServer.WebServices web = hub.Own(new TavroTestServer.WebServices());
+            Assert.IsTrue(DownloadHelper.ReadCatalog(TavroTestServer.ShopCatalog.Document(web)), "the catalogue is read");
+            var titles = new List<string>();
+            int items = 0;
+            try
+            {
+                for (int t = 2; t <= 4; t++)
+                {
+                    for (int k = 0; k < CatalogScreen.CellCount; k++)
+                    {
+                        ScreenBase.SetScreenVisible(CatalogScreen.ScreenName, true);
+                        BehaviourHost.RunFrames(2, 0.02f);
+                        Transform tab = ScreenBase.Find(CatalogScreen.ScreenName).transform.Find(CatalogScreen.TabGroupName + "/" + CatalogScreen.TabPrefix + t);
+                        Assert.IsNotNull(tab, "tab " + t);
+                        string tabName = tab.Find(CatalogScreen.TabPrefix + t + " Label").GetComponent<TextLabelWidget>().Text;
+                        ClickThroughCamera(tab.gameObject, "the tab " + tabName);
+                        CatalogCell cell = CatalogScreen.Cell(k);
+                        if (cell == null || cell.item == null || !cell.gameObject.activeInHierarchy) continue;
+                        CatalogItem item = cell.item;
+                        ClickThroughCamera(cell.gameObject, "the cell of " + item.name);
+                        bool confirmed = item.paymentKind == DownloadHelper.ServerConfirmedKind;
+                        ScreenBase shown = ScreenBase.Find(confirmed ? ServerItemScreen.ScreenName : ItemDetailScreen.ScreenName);
+                        Assert.IsTrue(shown.isShown, item.name + " opens its screen");
+                        string title = shown.transform.Find(confirmed ? "Title" : "Tab").GetComponent<TextLabelWidget>().Text;
+                        if (title != tabName) titles.Add(item.name + " under " + tabName + " is titled " + title);
+                        items++;
+                        shown.ApplyVisibility(false, false);
+                    }
+                }
+            }
+            finally
+            {
+                ScreenBase.Find(CatalogScreen.ScreenName).ApplyVisibility(false, false);
+                DownloadHelper.Reset();
+                TextTable.Load();
+            }
+            Assert.AreEqual(TavroTestServer.ShopCatalog.ItemIds.Length, items, "every item is listed once, in a tab of its own");
+            Assert.AreEqual("", string.Join("; ", titles.ToArray()));
+        }
+
+        /// A form of the item detail that is not filled in right names the
+        /// field that is wrong, as the form captions it.
+        [Test]
+        public void TheItemDetailFormsNameTheFieldThatIsWrong()
+        {
+            EnterLobby();
+            LoadGameTexts();
+            // (payment kind, the texts typed, the input whose caption the message names)
+            var cases = new[]
+            {
+                new { kind = 1, typed = new string[0], named = 1 },
+                new { kind = 1, typed = new[] { "wang@example.com", "wang@example.org" }, named = 1 },
+                new { kind = 2, typed = new string[0], named = 1 },
+                new { kind = 3, typed = new string[0], named = 1 },
+                new { kind = 3, typed = new[] { "王伟" }, named = 2 },
+                new { kind = 3, typed = new[] { "王伟", "wang@example.com" }, named = 3 },
+                new { kind = 3, typed = new[] { "王伟", "wang@example.com", "北京市朝阳路88号" }, named = 4 },
+            };
+            ScreenBase detail = null;
+            try
+            {
+                // The captions the empty inputs show (a typed text takes their place).
+                ItemDetailScreen.ShowItem(new CatalogItem { itemId = 9, name = "麻将桌布", paymentKind = 0, listIndex = 3 });
+                BehaviourHost.RunFrames(2, 0.02f);
+                detail = ScreenBase.Find(ItemDetailScreen.ScreenName);
+                var captions = new Dictionary<string, string>();
+                foreach (var c in cases)
+                {
+                    string input = "Form " + c.kind + "/Input " + c.named + "/Input " + c.named + " Text";
+                    if (!captions.ContainsKey(input)) captions[input] = detail.transform.Find(input).GetComponent<TextLabelWidget>().Text;
+                }
+                foreach (var c in cases)
+                {
+                    CatalogItem item = new CatalogItem { itemId = 9, name = "麻将桌布", price = 5, currencyKind = 5, paymentKind = c.kind, listIndex = 3 };
+                    ItemDetailScreen.ShowItem(item);
+                    BehaviourHost.RunFrames(2, 0.02f);
+                    Transform form = detail.transform.Find("Form " + c.kind);
+                    for (int i = 0; i < c.typed.Length; i++)
+                        form.Find("Input " + (i + 1)).GetComponent<TextInputField>().SetText(c.typed[i]);
+                    ClickThroughCamera(detail.transform.Find("Buy").gameObject, "购买");
+                    string caption = captions["Form " + c.kind + "/Input " + c.named + "/Input " + c.named + " Text"];
+                    string message = ItemDetailScreen.FormMessage(c.kind).Text;
+                    Assert.IsFalse(string.IsNullOrEmpty(caption), "form " + c.kind + " captions input " + c.named);
+                    Assert.IsTrue(message.Contains(caption), "form " + c.kind + " with " + c.typed.Length + " texts: \"" + message +
+                                                              "\" names no " + caption);
+                }
+            }
+            finally
+            {
+                if (detail != null) detail.ApplyVisibility(false, false);
+                TextTable.Load();
             }
         }
 

@@ -67,7 +67,7 @@ namespace TavroGameTests
                             "the featured items, best first");
             for (int list = 1; list < DownloadHelper.ListCount; list++)
                 Assert.IsTrue(DownloadHelper.ItemLists[list].Count >= 2, "list " + list);
-            Assert.IsTrue(DownloadHelper.ItemLists[3].Exists(i => i.paymentKind == 4), "an item the game server confirms");
+            Assert.IsTrue(DownloadHelper.ItemLists[1].Exists(i => i.paymentKind == 4), "an item the game server confirms, a gift");
             CatalogItem first = DownloadHelper.ItemLists[1][0];
             DownloadHelper.RequestIcon(first);
             hub.RunUntil(() => first.icon != null, "the item's picture");
@@ -345,33 +345,33 @@ namespace TavroGameTests
             return new BodyWriter().U8(1).I32(item).I32(0).U8(0).U8(0).I32(0).U8(quantity).I32(reference);
         }
 
-        static string VerdictOf(List<WirePacket> answers)
-        {
-            Assert.AreEqual("3/1", Names(answers), "a purchase is answered by the table-state verdict alone");
-            Assert.AreNotEqual(1, (int)answers[0].Body[0], "a verdict with a text, which the item buy screen shows");
-            return Encoding.UTF8.GetString(answers[0].Body, 1, answers[0].Body.Length - 1);
-        }
-
         [Test]
-        public void ItemsBoughtThroughTheRoomRequestGetTheirVerdictAndEnterNoRoom()
+        public void ItemsBoughtThroughTheRoomRequestArePaidAndCreditedOnceAndEnterNoRoom()
         {
-            // (item, quantity, reference, the verdict's start): the first item
-            // bought twice from 30 ingots, the second five times (150)
-            // refused; the code's item for nothing only with the reference
-            // its redemption issued, once; a made-up reference and a quantity
-            // of 0 without one are refused.
+            // (item, quantity, reference, the verdict, the answers, then the
+            // gold and ingots): the gold pack bought twice from 30 ingots
+            // gives 2 x 10000 gold for 2 x 6 ingots, and the client is sent
+            // its amounts; the diamond box five times (150) is refused; the
+            // code's item for nothing only with the reference its redemption
+            // issued, once; a made-up reference and a quantity of 0 without
+            // one are refused.
             object[][] cases =
             {
-                new object[] { 101, 2, 0, "购买成功：2个金币礼包" },
-                new object[] { 102, 5, 0, "余额不足，购买钻石宝箱失败" },
-                new object[] { HallSession.GiftItem, 0, 0, "购买失败：购买数量无效" },
-                new object[] { HallSession.GiftItem, 0, 777, "购买失败：购买数量无效" },
-                new object[] { 101, 1, 777, "购买失败：无效的购买凭证" },
-                new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "购买失败：购买数量无效" },
-                new object[] { -1, 0, 0, "" },
-                new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "兑换成功：记牌器（七天）" },
-                new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "购买失败：购买数量无效" },
+                new object[] { 101, 2, 0, "购买成功：2个金币礼包，获得2万金币", "3/1,3/5", 22000L, 18L },
+                new object[] { 102, 5, 0, "余额不足，购买钻石宝箱失败", "3/1", 22000L, 18L },
+                new object[] { 102, 0, 0, "购买失败：购买数量无效", "3/1", 22000L, 18L },
+                new object[] { 103, 2, 0, "购买成功：2个记牌器（七天）已放入您的背包", "3/1,3/5", 20400L, 18L },
+                new object[] { HallSession.GiftItem, 0, 0, "购买失败：购买数量无效", "3/1", 20400L, 18L },
+                new object[] { HallSession.GiftItem, 0, 777, "购买失败：购买数量无效", "3/1", 20400L, 18L },
+                new object[] { 101, 1, 777, "购买失败：无效的购买凭证", "3/1", 20400L, 18L },
+                new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "购买失败：购买数量无效", "3/1", 20400L, 18L },
+                new object[] { -1 },
+                new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "兑换成功：记牌器（七天）已放入您的背包", "3/1", 20400L, 18L },
+                new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "购买失败：购买数量无效", "3/1", 20400L, 18L },
             };
+            hub.ConnectRecorder();
+            List<string> notices = new List<string>();
+            MessageLogic.OnGameStateEventB += (code, text) => notices.Add(code + " " + text);
             foreach (object[] c in cases)
             {
                 if ((int)c[0] < 0)
@@ -380,8 +380,17 @@ namespace TavroGameTests
                     Ask(2, 13, new BodyWriter().I32(HallSession.GiftCode).U8(1));
                     continue;
                 }
-                string verdict = VerdictOf(Ask(2, 11, Purchase((int)c[0], (int)c[1], (int)c[2])));
-                Assert.IsTrue(verdict.StartsWith((string)c[3]), c[0] + " x" + c[1] + " ref " + c[2] + ": " + verdict);
+                string what = c[0] + " x" + c[1] + " ref " + c[2];
+                List<WirePacket> answers = Ask(2, 11, Purchase((int)c[0], (int)c[1], (int)c[2]));
+                Assert.AreEqual((string)c[4], Names(answers), what);
+                Assert.AreEqual("100 " + (string)c[3], notices[notices.Count - 1], what + ": the notice the item buy screen shows");
+                Assert.AreEqual((long)c[5], hall.Account.Amounts[0], what + ": the gold");
+                Assert.AreEqual((long)c[6], hall.Account.Amounts[1], what + ": the ingots");
+                if (answers.Count > 1)
+                {
+                    Assert.AreEqual((long)c[5], GameState.seats[0].GetAmount(0), what + ": the gold on hand the client shows");
+                    Assert.AreEqual((long)c[6], GameState.seats[0].GetAmount(1), what + ": the ingots the client shows");
+                }
             }
             Assert.AreEqual(0, GameState.seats[0].tableId, "no purchase seats the player");
             Assert.AreEqual("2/11", Names(Ask(2, 11, Purchase(HallSession.BeginnerRoom, 0, 0))), "a room is still entered");

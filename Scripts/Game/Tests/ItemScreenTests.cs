@@ -49,13 +49,9 @@ namespace TavroGameTests
             return null;
         }
 
-        [Test]
-        public void BuyQuantitiesCycleWithinTheirLimitsAndGoOutAsShown()
+        ItemBuyScreen BuyScreen()
         {
-            WebRequests.Items.Add(new WebItem { id = 31, name = "金币包", price = 2500000000L, maxQuantity = 3 });
-            WebRequests.Items.Add(new WebItem { id = 32, name = "礼包", price = 5, maxQuantity = 0 });
-            GameState.seats[0].SetAmount(0, 10000000000L);
-            ItemBuyScreen screen = ScreenBuilder.Screen<ItemBuyScreen>(f, ItemBuyScreen.ScreenName, go =>
+            return ScreenBuilder.Screen<ItemBuyScreen>(f, ItemBuyScreen.ScreenName, go =>
             {
                 for (int i = 0; i < 3; i++)
                 {
@@ -64,12 +60,28 @@ namespace TavroGameTests
                     ScreenBuilder.Child(slot, "Buy");
                     ScreenBuilder.Label(ScreenBuilder.Child(slot, "Quantity"), "Quantity Label", "数量");
                     ScreenBuilder.Label(slot, "Total");
+                    ScreenBuilder.Label(slot, "Unit");
                     ScreenBuilder.Label(slot, "Name");
                 }
             });
+        }
+
+        [Test]
+        public void BuyQuantitiesCycleWithinTheirLimitsAndGoOutAsShown()
+        {
+            WebItem pack = new WebItem { id = 31, name = "金币包", price = 2500000000L, maxQuantity = 3, currencyKind = 1 };
+            WebRequests.Items.Add(pack);
+            WebRequests.Items.Add(new WebItem { id = 32, name = "礼包", price = 5, maxQuantity = 0 });
+            GameState.seats[0].SetAmount(1, 10000000000L);
+            GameState.seats[0].SetAmount(0, 10);
+            ItemBuyScreen screen = BuyScreen();
             screen.ApplyVisibility(true, false);
             Assert.IsFalse(ItemBuyScreen.SlotObject(2).active, "no third item: its slot is hidden");
-            Assert.AreEqual("2500000000", ItemBuyScreen.Total(0).Text, "the total starts at one item");
+            Assert.AreEqual("1=2500000000", ItemBuyScreen.Quantity(0) + "=" + ItemBuyScreen.Total(0).Text,
+                            "the slot starts at one item, its total");
+            Assert.AreEqual(TextTable.CurrencyName(1) + "," + TextTable.CurrencyName(0),
+                            ItemBuyScreen.Unit(0).Text + "," + ItemBuyScreen.Unit(1).Text, "each total in its item's currency");
+            Assert.IsFalse(string.IsNullOrEmpty(ItemBuyScreen.Unit(0).Text), "the currency has a name");
             TextLabelWidget caption = ItemBuyScreen.QuantityButton(0).transform.Find("Quantity Label").GetComponent<TextLabelWidget>();
             List<string> seen = new List<string>();
             for (int k = 0; k < 4; k++)
@@ -77,13 +89,13 @@ namespace TavroGameTests
                 ScreenBuilder.Click(ItemBuyScreen.QuantityButton(0));
                 seen.Add(ItemBuyScreen.Quantity(0) + "=" + ItemBuyScreen.Total(0).Text);
             }
-            Assert.AreEqual("1=2500000000,2=5000000000,3=7500000000,1=2500000000", string.Join(",", seen.ToArray()),
-                            "the total shows the quantity chosen");
+            // Every click changes the total: the first steps past the one
+            // item already shown.
+            Assert.AreEqual("2=5000000000,3=7500000000,1=2500000000,2=5000000000", string.Join(",", seen.ToArray()),
+                            "the total shows the quantity chosen, with no overflow");
             Assert.AreEqual("数量", caption.Text, "the quantity button keeps its caption");
-            ScreenBuilder.Click(ItemBuyScreen.QuantityButton(0));
-            Assert.AreEqual("5000000000", ItemBuyScreen.Total(0).Text, "no overflow");
             ScreenBuilder.Click(ItemBuyScreen.QuantityButton(1));
-            Assert.AreEqual(1, ItemBuyScreen.Quantity(1), "a maximum of 0 counts as 1");
+            Assert.AreEqual("1=5", ItemBuyScreen.Quantity(1) + "=" + ItemBuyScreen.Total(1).Text, "a maximum of 0 counts as 1");
             Assert.AreEqual(255, ItemBuyScreen.Limit(new WebItem { maxQuantity = 1000 }));
 
             ScreenBuilder.Click(ItemBuyScreen.BuyButton(0));
@@ -92,6 +104,33 @@ namespace TavroGameTests
             Assert.IsTrue(MessageLogic.IsBusy);
             ScreenBuilder.Click(ItemBuyScreen.BuyButton(0));
             Assert.AreEqual(TextTable.Field(45), PanelSwitcher.Text, "one purchase at a time");
+        }
+
+        [Test]
+        public void EveryShowStartsTheSlotsOverAtOneItemShownAndSent()
+        {
+            WebRequests.Items.Add(new WebItem { id = 31, name = "金币包", price = 6, maxQuantity = 5 });
+            GameState.seats[0].SetAmount(0, 1000);
+            ItemBuyScreen screen = BuyScreen();
+            screen.ApplyVisibility(true, false);
+            for (int k = 0; k < 5 && ItemBuyScreen.Quantity(0) != 3; k++) ScreenBuilder.Click(ItemBuyScreen.QuantityButton(0));
+            Assert.AreEqual("3=18", ItemBuyScreen.Quantity(0) + "=" + ItemBuyScreen.Total(0).Text);
+            ScreenBuilder.Click(ItemBuyScreen.BuyButton(0));
+            Assert.AreEqual(Hex(new BodyWriter().U8(1).I32(31).I32(0).U8(0).U8(0).I32(0).U8(3).I32(0).ToArray()), Hex(Request("2/11").Body),
+                            "the quantity chosen goes out");
+            // The verdict; the player closes the screen and opens it again.
+            hub.Deliver(new WirePacket(3, 1, new BodyWriter().U8(2).Bytes(System.Text.Encoding.UTF8.GetBytes("购买成功"))));
+            Assert.IsFalse(ItemBuyScreen.AwaitingResult);
+            screen.ApplyVisibility(false, false);
+            screen.ApplyVisibility(true, false);
+            Assert.AreEqual("1=6", ItemBuyScreen.Quantity(0) + "=" + ItemBuyScreen.Total(0).Text, "a new show starts at one item");
+            ScreenBuilder.Click(ItemBuyScreen.BuyButton(0));
+            Predicate<WirePacket> buy = q => q.Command == 2 && q.SubCommand == 11;
+            HubFixture.SpinUntil(() => server.Received.FindAll(buy).Count >= 2, 5000);
+            List<WirePacket> buys = server.Received.FindAll(buy);
+            Assert.AreEqual(2, buys.Count, "a second purchase");
+            Assert.AreEqual(Hex(new BodyWriter().U8(1).I32(31).I32(0).U8(0).U8(0).I32(0).U8(1).I32(0).ToArray()), Hex(buys[1].Body),
+                            "and sends the one item it shows");
         }
 
         [Test]

@@ -545,6 +545,62 @@ namespace TavroGameTests
             }
         }
 
+        /// The purchase form takes an item's price from its currency and
+        /// credits what it holds, once per form; the game connection is sent
+        /// the amounts when the item held some.
+        [Test]
+        public void AnItemOfThePurchaseFormIsPaidAndCreditedOnceAndTheGameIsTold()
+        {
+            long now = DateTimeOffset.UtcNow.ToUnixTimeSeconds();
+            const string user = "1001001";
+            long[] amounts;
+            using (Client own = GameLogin(Guest, GuestPassword, out amounts))
+            {
+                long gold = amounts[0], ingots = amounts[1], cups = amounts[ShopCatalog.CupCurrency];
+                // (item, taken, the gold, ingots and cups it changes, the
+                // game told): the gold pack twice (6 ingots for 10000 gold
+                // each), the phone card refused (10 cups, 5 held), the table
+                // cloth taken (5 cups), the server-confirmed item and an
+                // unknown one refused.
+                var cases = new[]
+                {
+                    new { item = "101", taken = true, gold = 10000L, ingots = -6L, cups = 0L, told = true },
+                    new { item = "101", taken = true, gold = 10000L, ingots = -6L, cups = 0L, told = true },
+                    new { item = "105", taken = false, gold = 0L, ingots = 0L, cups = 0L, told = false },
+                    new { item = "106", taken = true, gold = 0L, ingots = 0L, cups = -5L, told = false },
+                    new { item = "107", taken = false, gold = 0L, ingots = 0L, cups = 0L, told = false },
+                    new { item = "999", taken = false, gold = 0L, ingots = 0L, cups = 0L, told = false },
+                };
+                for (int i = 0; i < cases.Length; i++)
+                {
+                    var c = cases[i];
+                    string time = (now - i).ToString();
+                    string form = Form("user", user, "item", c.item, "p1", "", "p2", "", "p3", "", "p4", "", "p5", "", "p6", "",
+                                       "time", time, "sign", MessageDate.SaltedMd5(user + c.item + time));
+                    int status;
+                    string answer = Post(WebServices.ShopPurchasePath, form, out status);
+                    gold += c.gold;
+                    ingots += c.ingots;
+                    cups += c.cups;
+                    Assert.AreEqual(200, status, c.item);
+                    Assert.AreEqual(ShopCatalog.PurchaseAnswer(c.taken ? ShopCatalog.PurchaseTaken : ShopCatalog.PurchaseRefused,
+                                                               c.item == "107" || c.item == "999" ? 0 : cups),
+                                    answer, "item " + c.item + " (" + i + ")");
+                    if (!c.told) continue;
+                    WirePacket results = own.ReadUntil(3, 5);
+                    Assert.IsNotNull(results, "the game is sent the amounts after item " + c.item + " (" + i + ")");
+                    Assert.AreEqual(gold, WalletOf(results), "the gold on hand after item " + c.item + " (" + i + ")");
+                    Assert.AreEqual(ingots, BitConverter.ToInt64(results.Body, ResultsAmounts + 8), "the ingots");
+                }
+                // The amounts the game asks for next carry every change, and only those.
+                own.Send(3, 5, new BodyWriter().I32(1));
+                WirePacket now5 = own.ReadUntil(3, 5);
+                Assert.AreEqual(gold, WalletOf(now5), "the gold");
+                Assert.AreEqual(ingots, BitConverter.ToInt64(now5.Body, ResultsAmounts + 8), "the ingots");
+                Assert.AreEqual(cups, BitConverter.ToInt64(now5.Body, ResultsAmounts + 8 * ShopCatalog.CupCurrency), "the cups");
+            }
+        }
+
         [Test]
         public void ReliefIsPaidBelowTheRoomsMinimumAtMostItsDailyCount()
         {

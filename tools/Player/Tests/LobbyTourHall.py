@@ -42,10 +42,12 @@ SAFE_AMOUNT = (0, 0)
 SAFE_SUBMIT = (0, -120)
 SAFE_WITHDRAW_TAB = (20, 200)
 
-# The catalogue's second tab (list 3: the phone card, the table cloth that
-# is sent to an address, the phone binding the game server confirms) and its
-# first row of cells.
+# The catalogue's second tab (兑换, list 3: the phone card, the table cloth
+# that is sent to an address), its third (礼包, list 1: the gold pack, the
+# diamond box, the phone binding the game server confirms) and its first row
+# of cells.
 CATALOG_LIST3_TAB = (-130, 240)
+CATALOG_LIST1_TAB = (0, 240)
 CATALOG_CELL = {1: (-300, 120), 2: (0, 120), 3: (300, 120)}
 
 # Colour ranges (r, g, b low and high) of what the screens draw: the toolkit's
@@ -208,11 +210,12 @@ def steps():
              logs=["MessageLogic: purchase answer 6 / 0", "MessageLogic: the payment page opens: http://",
                    "PanelSwitcher: notice 充值成功：6 元购得 3万金币", "PanelSwitcher: confirmed"],
              counted=[("PanelSwitcher: notice 充值成功", 1)]),
-        # Two of the first item (the quantity button twice: 1, then 2), bought:
-        # the servers' verdict in the message panel, closed by its button.
-        Step("item buy", "menu bar > 购买", open_clicks=[menu(6)], act=[click(120, 10), click(120, 10), click(250, 10)],
+        # Two of the first item (the slot shows one, the quantity button
+        # steps it to 2), bought: the servers' verdict in the message panel,
+        # closed by its button.
+        Step("item buy", "menu bar > 购买", open_clicks=[menu(6)], act=[click(120, 10), click(250, 10)],
              close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON,
-             requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包", "PanelSwitcher: confirmed"],
+             requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包，获得2万金币", "PanelSwitcher: confirmed"],
              contrast=[("open", (-250, 10, 120, 24), READABLE, "the first item's name"),
                        ("open", (-20, 10, 60, 24), READABLE, "the first item's total")],
              plain=[("open", (-125, 10, 150, 24), "between the first item's name and total"),
@@ -238,7 +241,7 @@ def steps():
              plain=[("open", (-150, 120, 60, 140), "between the first two cells")]),
         # The table cloth is sent to an address: its form (name, e-mail,
         # address, post code) is filled and the purchase posted.
-        Step("item detail and payment form", "menu bar > 道具 > 第二页 > 麻将桌布",
+        Step("item detail and payment form", "menu bar > 道具 > 兑换 > 麻将桌布",
              open_clicks=[menu(4), wait(40), click(*CATALOG_LIST3_TAB), wait(40), click(*CATALOG_CELL[2])],
              act=[click(120, 80), type_text("WangWei"), click(120, 25), type_text("wang@example.com"),
                   click(120, -30), type_text("BeijingRoad88"), click(120, -85), type_text("100000"), click(-140, -220)],
@@ -251,8 +254,8 @@ def steps():
         # which is checked (2/71 kind 1); the check code the answer shows (the
         # first one drawn from the seed) is typed and the number submitted
         # (2/71 kind 2).
-        Step("server-confirmed item", "menu bar > 道具 > 第二页 > 绑定手机送金币",
-             open_clicks=[menu(4), wait(40), click(*CATALOG_LIST3_TAB), wait(40), click(*CATALOG_CELL[3])],
+        Step("server-confirmed item", "menu bar > 道具 > 礼包 > 绑定手机送金币",
+             open_clicks=[menu(4), wait(40), click(*CATALOG_LIST1_TAB), wait(40), click(*CATALOG_CELL[3])],
              act=[click(-160, -200), wait(20), click(120, -30), wait(40),
                   click(120, 25), type_text(check_codes(CHECK_CODE_SEED, 1)[0]), click(0, -200)],
              close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(120, 100, 120, 20), requests=["2/71"],
@@ -262,8 +265,8 @@ def steps():
         # reward are shown under the fields. Both panels draw their codes
         # from the seed: the number panel's answer in the step before drew the
         # first, the confirm tab draws the second as it opens.
-        Step("confirm panel", "menu bar > 道具 > 第二页 > 绑定手机送金币 > 确认码",
-             open_clicks=[menu(4), wait(40), click(*CATALOG_LIST3_TAB), wait(40), click(*CATALOG_CELL[3]), wait(40),
+        Step("confirm panel", "menu bar > 道具 > 礼包 > 绑定手机送金币 > 确认码",
+             open_clicks=[menu(4), wait(40), click(*CATALOG_LIST1_TAB), wait(40), click(*CATALOG_CELL[3]), wait(40),
                           click(*CONFIRM_TAB)],
              act=[click(*CONFIRM_VALUE), type_text("88886666"), click(*CONFIRM_REPEAT), type_text("88886666"),
                   click(*CONFIRM_CODE), type_text(check_codes(CHECK_CODE_SEED, 2)[1]), click(*CONFIRM_SUBMIT)],

@@ -301,7 +301,7 @@ def steps():
             # The purchase's verdict in the message panel; a click on Item
             # Buy's 关闭 beside the notice reaches nothing under it.
             Step("the message panel is modal", "menu bar > 购买, two of the first item; 关闭 under the notice",
-                 open_clicks=[menu(6), wait(40), click(*ITEM_MORE), click(*ITEM_MORE), click(*ITEM_BUY)], act=[click(*ITEM_CLOSE)],
+                 open_clicks=[menu(6), wait(40), click(*ITEM_MORE), click(*ITEM_BUY)], act=[click(*ITEM_CLOSE)],
                  act_settle=40, close=[click(*PANEL_OK), wait(30), click(*ITEM_CLOSE)], box=PANEL,
                  requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包", "PanelSwitcher: confirmed"],
                  pixels=[("acted", *PANEL_OK_EDGE, BUTTON_BLUE, "the notice went with a click beside it"),

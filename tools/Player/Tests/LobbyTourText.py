@@ -71,7 +71,7 @@ def steps():
     return [
         Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
              settle=20, requests=["2/10"]),
-        Step("open text drawn whole", "menu bar > 道具 > 第二页 > 麻将桌布, a name and an address typed",
+        Step("open text drawn whole", "menu bar > 道具 > 兑换 > 麻将桌布, a name and an address typed",
              open_clicks=[menu(4), wait(40), click(*CATALOG_LIST3_TAB), wait(40), click(*TABLE_CLOTH)],
              act=[click(*NAME), type_text(NAME_TEXT), click(*ADDRESS), type_text(ADDRESS_TEXT), click(*POST_CODE)],
              close=[click(*CLOSE)], box=HALL_BUTTONS, requests=["web GET /shop/pictures/item"],

@@ -27,6 +27,8 @@ public class ItemBuyScreen : ScreenBase
     static UIWidget[] slotWidgets = new UIWidget[SlotCount];
     static TextLabelWidget[] totalLabels = new TextLabelWidget[SlotCount];
     static TextLabelWidget[] nameLabels = new TextLabelWidget[SlotCount];
+    /// The unit of the total: the name of the currency the item is paid in.
+    static TextLabelWidget[] unitLabels = new TextLabelWidget[SlotCount];
     static int[] quantities = new int[SlotCount];
     static TextLabelWidget hintLabel;
     static bool listening;
@@ -35,6 +37,7 @@ public class ItemBuyScreen : ScreenBase
     public static GameObject BuyButton(int i) { return buyButtons[i]; }
     public static GameObject QuantityButton(int i) { return quantityButtons[i]; }
     public static TextLabelWidget Total(int i) { return totalLabels[i]; }
+    public static TextLabelWidget Unit(int i) { return unitLabels[i]; }
     public static UIWidget Widget(int i) { return slotWidgets[i]; }
     public static int Quantity(int i) { return quantities[i]; }
     public static bool AwaitingResult { get { return awaitingResult; } }
@@ -80,6 +83,7 @@ public class ItemBuyScreen : ScreenBase
             quantityButtons[i] = ScreenParts.Button(slot, "Quantity", OnQuantityClicked);
             totalLabels[i] = ScreenParts.Label(slot, "Total");
             nameLabels[i] = ScreenParts.Label(slot, "Name");
+            unitLabels[i] = ScreenParts.Label(slot, "Unit");
         }
         built = true;
     }
@@ -105,12 +109,14 @@ public class ItemBuyScreen : ScreenBase
         return max > MaxQuantity ? MaxQuantity : max;
     }
 
-    /// The quantity a purchase sends: a slot nobody has cycled yet takes one.
+    /// The quantity a slot shows and a purchase sends: one until the
+    /// quantity button steps it.
     static int Bought(int i) { return quantities[i] < 1 ? 1 : quantities[i]; }
 
     static void ShowTotal(int i, WebItem item)
     {
         ScreenParts.SetText(totalLabels[i], ScreenParts.Decimal(item.price * Bought(i)));
+        ScreenParts.SetText(unitLabels[i], TextTable.CurrencyName(item.currencyKind));
     }
 
     public override void ApplyVisibility(bool show, bool companion)
@@ -131,9 +137,11 @@ public class ItemBuyScreen : ScreenBase
                 slot.SetActiveRecursively(false);
                 continue;
             }
-            // Each show starts the slot over: it shows and sends one item until
-            // the quantity button is clicked, whose first click gives 1.
-            quantities[i] = 0;
+            // Each show starts the slot over at the one item whose total it
+            // shows, which a purchase sends: the first click of the quantity
+            // button gives two. (At 0 the slot would show one item's price,
+            // and its first click would step to the one already shown.)
+            quantities[i] = 1;
             ScreenParts.SetText(nameLabels[i], item.name);
             ShowTotal(i, item);
             slot.SetActiveRecursively(true);
