@@ -199,13 +199,19 @@ bool WWWCached::IsDone()
 void WWWCached::WaitUntilDone()
 {
     // Each wait ends when the thread doing the work signals: the inner
-    // download when it ends, the loading thread at its next hand-over.
+    // download's transfer when it hands over more (or, with a web stream,
+    // its decompression when it ends), the loading thread at its next
+    // hand-over.
     while (!IsDone())
     {
         if (m_Inner == nullptr && m_CacheOperation == nullptr)
             break; // nothing left that could finish it
         if (m_Inner != nullptr)
+        {
             m_Inner->WaitUntilDone();
+            if (!m_Inner->IsDone())
+                WaitForWebDownloads(0.05);
+        }
         if (m_CacheOperation != nullptr)
             GetPreloadManager().UpdateAndWaitForLoadingThread();
     }
@@ -214,13 +220,9 @@ void WWWCached::WaitUntilDone()
 AssetBundle* WWWCached::GetAssetBundle()
 {
     WaitUntilDone();
+    // A download that is no web stream has none: that fails here too.
     if (m_Inner != nullptr && !m_Inner->IsForCache())
-    {
-        TavroWebStream* stream = m_Inner->GetWebStream();
-        if (stream != nullptr)
-            return CreateAssetBundleFromStream(stream, m_ShownURL);
-        return nullptr;
-    }
+        return CreateAssetBundleFromStream(m_Inner->GetWebStream(), m_ShownURL);
     if (m_CacheOperation != nullptr)
     {
         m_BundleTaken = true;

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
+#include <condition_variable>
 #include <cstring>
+#include <limits>
+#include <mutex>
 #include <vector>
 
 WWW::WWW(bool cached, int version, uint32_t crc)
@@ -25,14 +27,23 @@ WWW::WWW(bool cached, int version, uint32_t crc)
 
 WWW::~WWW()
 {
-    if (TavroWebStream* stream = m_Stream.load())
-        stream->Release();
+    if (m_Stream != nullptr)
+        m_Stream->Release();
 }
 
 void WWW::Retain()
 {
     Mutex::AutoLock lock(m_RefMutex);
     ++m_RefCount;
+}
+
+bool WWW::TryRetain()
+{
+    Mutex::AutoLock lock(m_RefMutex);
+    if (m_RefCount <= 0)
+        return false;
+    ++m_RefCount;
+    return true;
 }
 
 void WWW::Release()
@@ -69,30 +80,69 @@ bool WWW::IsDataAvailable()
 
 bool WWW::IsForCache()
 {
-    if (TavroWebStream* stream = m_Stream.load())
-        return stream->IsCacheBacked();
+    if (m_Stream != nullptr)
+        return m_Stream->IsCacheBacked();
     return m_Cached;
 }
 
 void WWW::SetThreadPriority(int priority)
 {
-    Mutex::AutoLock lock(m_PriorityMutex);
-    m_ThreadPriority.store(priority);
-    if (TavroWebStream* stream = m_Stream.load())
-        stream->GetThread().SetPriority(priority);
-}
-
-void WWW::PublishStream(TavroWebStream* stream)
-{
-    Mutex::AutoLock lock(m_PriorityMutex);
-    stream->GetThread().SetPriority(m_ThreadPriority.load());
-    m_Stream.store(stream);
+    m_ThreadPriority = priority;
+    if (m_Stream != nullptr)
+        m_Stream->GetThread().SetPriority(priority);
 }
 
 uint64_t WWW::GetWebStreamSize()
 {
-    TavroWebStream* stream = m_Stream.load();
-    return stream != nullptr ? stream->GetCompleteFileSize() : 0;
+    return m_Stream != nullptr ? m_Stream->GetCompleteFileSize() : 0;
+}
+
+namespace
+{
+// What a web stream's header says of bytes that begin with neither signature
+// (with its NUL): no web stream. The full reader would only say so once a
+// NUL arrives, rescanning a long text file at every delivery till then.
+bool MayBeWebStream(const uint8_t* data, size_t size)
+{
+    static const char kCompressed[] = "TavroWeb", kRaw[] = "TavroRaw";
+    const size_t prefix = std::min(size, sizeof(kCompressed));
+    return memcmp(data, kCompressed, prefix) == 0 || memcmp(data, kRaw, prefix) == 0;
+}
+} // namespace
+
+void WWW::FeedWebStream(bool isLast)
+{
+    LockPartialData();
+    const uint8_t* data = GetPartialData();
+    const size_t size = data != nullptr ? GetPartialSize() : 0;
+    if (!m_HeaderChecked && size > 0)
+    {
+        AssetBundleHeader header;
+        int result = MayBeWebStream(data, size) ? TavroWebStream::ParseHeader(header, data, data + size)
+                                                : kWebStreamNotAWebStream;
+        if (result == kWebStreamNotAWebStream)
+            m_HeaderChecked = true;
+        else if (result == kWebStreamParsed)
+        {
+            m_Stream = m_Cached ? new TavroWebStream(GetUrl(), m_Version, m_CRC) : new TavroWebStream(nullptr, 0, m_CRC);
+            m_Stream->GetThread().SetPriority(m_ThreadPriority);
+            m_Stream->Retain();
+            m_HeaderChecked = true;
+        }
+    }
+    if (m_Stream != nullptr)
+    {
+        // The stream counts in 32 bits: a long delivery goes in pieces.
+        while (m_BytesFed < size)
+        {
+            uint32_t n = uint32_t(std::min<size_t>(size - m_BytesFed, 1u << 30));
+            m_Stream->FeedDownloadData(data + m_BytesFed, n, false);
+            m_BytesFed += n;
+        }
+        if (isLast)
+            m_Stream->FeedDownloadData(nullptr, 0, true);
+    }
+    UnlockPartialData();
 }
 
 float EstimateTimeLeft(uint64_t received, uint64_t expected, double elapsedSeconds)
@@ -111,9 +161,67 @@ double SecondsNow()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The platform download: the bytes in memory, and for a cached download a web
-// stream fed as they arrive. The loader's thread writes; scripts on the main
-// thread read only what it has published (atomics, or under a lock).
+// Counts every hand-over of a transfer to the main thread, so that a wait
+// outside the frame loop sleeps only while nothing new has been queued.
+struct DeliveryWake
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    uint64_t count = 0;
+};
+
+DeliveryWake& Wake()
+{
+    static DeliveryWake wake;
+    return wake;
+}
+
+uint64_t WakeCount()
+{
+    std::lock_guard<std::mutex> lock(Wake().mutex);
+    return Wake().count;
+}
+
+void SignalWake()
+{
+    {
+        std::lock_guard<std::mutex> lock(Wake().mutex);
+        ++Wake().count;
+    }
+    Wake().changed.notify_all();
+}
+
+// False when the wait ran out with nothing new.
+bool WaitForWake(uint64_t since, double timeoutSeconds)
+{
+    std::unique_lock<std::mutex> lock(Wake().mutex);
+    auto changed = [since] { return Wake().count != since; };
+    if (timeoutSeconds < 0.0)
+    {
+        Wake().changed.wait(lock, changed);
+        return true;
+    }
+    return Wake().changed.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), changed);
+}
+
+class PlatformWWW;
+
+Mutex& LiveDownloadsMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+std::vector<PlatformWWW*>& LiveDownloads()
+{
+    static std::vector<PlatformWWW*> downloads;
+    return downloads;
+}
+
+// The platform download: the bytes in memory, and for an asset bundle a web
+// stream fed as they arrive. The loader's thread only queues what the
+// transfer gives (the inbox); everything a script sees is the main thread's,
+// changed when the inbox is handed over.
 class PlatformWWW : public WWW, private URLLoaderDelegate
 {
 public:
@@ -122,15 +230,20 @@ public:
         : WWW(cached, version, crc), m_URL(RemoveURLUserInfo(url)), m_MaxBody(GetURLLoaderSettings().maxBodyBytes),
           m_StartTime(SecondsNow())
     {
-        if (cached)
-            MakeStream(m_URL.c_str());
+        {
+            Mutex::AutoLock lock(LiveDownloadsMutex());
+            LiveDownloads().push_back(this);
+        }
         m_Loader.reset(new URLLoader(url, postData, headers, this));
     }
 
     ~PlatformWWW() override
     {
-        // The loader's thread calls back into this object until it is joined.
+        // The loader's thread queues into this object until it is joined.
         m_Loader.reset();
+        Mutex::AutoLock lock(LiveDownloadsMutex());
+        std::vector<PlatformWWW*>& live = LiveDownloads();
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
     }
 
     const uint8_t* GetData() override
@@ -142,15 +255,12 @@ public:
     size_t GetSize() override { return IsDone() ? m_Data.Size() : 0; }
     const uint8_t* GetPartialData() override { return m_Data.Empty() ? nullptr : m_Data.Data(); }
     size_t GetPartialSize() override { return m_Data.Size(); }
-    // The loader's thread appends under the same lock.
+    // The bytes grow on the main thread; an audio clip streaming from them
+    // reads them on the mixer's thread under this lock.
     void LockPartialData() override { m_DataMutex.Lock(); }
     void UnlockPartialData() override { m_DataMutex.Unlock(); }
-    double GetETA() override { return m_Finished ? 0.0 : double(m_ETA.load()); }
-    uint64_t GetExpectedSize() override
-    {
-        int64_t expected = m_Expected.load();
-        return expected > 0 ? uint64_t(expected) : GetWebStreamSize();
-    }
+    double GetETA() override { return m_Finished ? 0.0 : double(m_ETA); }
+    uint64_t GetExpectedSize() override { return m_Expected > 0 ? uint64_t(m_Expected) : GetWebStreamSize(); }
     // A finished download keeps what it has: a late cancel changes nothing.
     void Cancel() override
     {
@@ -161,8 +271,7 @@ public:
     {
         if (!m_Finished)
             return false;
-        TavroWebStream* stream = m_Stream.load();
-        return stream == nullptr || stream->IsDone() || stream->HasError();
+        return m_Stream == nullptr || m_Stream->IsDone() || m_Stream->HasError();
     }
     float GetProgress() override
     {
@@ -171,94 +280,112 @@ public:
         uint64_t expected = GetExpectedSize();
         if (expected == 0)
             return 0.0f;
-        return std::min(1.0f, float(double(m_Received.load()) / double(expected)));
+        return std::min(1.0f, float(double(m_Received) / double(expected)));
     }
-    float GetUploadProgress() override { return m_UploadFinished ? 1.0f : m_UploadProgress.load(); }
+    float GetUploadProgress() override { return m_UploadFinished ? 1.0f : m_UploadProgress; }
     const char* GetError() override
     {
         if (!m_Finished)
             return nullptr;
         if (!m_Error.empty())
             return m_Error.c_str();
-        TavroWebStream* stream = m_Stream.load();
-        if (stream != nullptr && stream->IsDone() && stream->HasError())
+        if (m_Stream != nullptr && m_Stream->IsDone() && m_Stream->HasError())
         {
-            Mutex::AutoLock lock(m_ErrorMutex);
-            m_StreamError = stream->GetError();
+            m_StreamError = m_Stream->GetError();
             return m_StreamError.c_str();
         }
         return nullptr;
     }
     const char* GetUrl() override { return m_URL.c_str(); }
-    std::string GetResponseHeaders() override
-    {
-        Mutex::AutoLock lock(m_HeaderMutex);
-        return m_Headers;
-    }
+    std::string GetResponseHeaders() override { return m_Headers; }
     void WaitUntilDone() override
     {
-        m_Loader->Wait();
-        if (TavroWebStream* stream = m_Stream.load())
-            stream->WaitForDecompression();
+        if (m_Stream == nullptr)
+            return;
+        // The stream ends only with the whole download, and the download is
+        // fed here: take in the rest of the transfer as it arrives, then wait
+        // for the decompression.
+        while (!m_Finished)
+        {
+            uint64_t since = WakeCount();
+            if (!Deliver())
+                WaitForWake(since, -1.0);
+        }
+        m_Stream->WaitForDecompression();
     }
     int GetKind() const override { return kWWWTypePlatform; }
 
+    // Main thread: hands over what the loader's thread queued, in order.
+    // True when there was anything.
+    bool Deliver()
+    {
+        std::vector<Delivery> inbox;
+        {
+            std::lock_guard<std::mutex> lock(m_InboxMutex);
+            inbox.swap(m_Inbox);
+        }
+        for (Delivery& delivery : inbox)
+        {
+            switch (delivery.kind)
+            {
+            case Delivery::kResponse:
+                m_Headers = delivery.text;
+                m_Expected = delivery.value;
+                m_UploadFinished = true;
+                break;
+            case Delivery::kUploadProgress:
+                m_UploadProgress = float(delivery.sent) / float(delivery.value);
+                break;
+            case Delivery::kData:
+                TakeBytes(delivery.bytes);
+                break;
+            case Delivery::kFinished:
+                Finish(delivery.text);
+                break;
+            }
+        }
+        if (!inbox.empty())
+        {
+            std::lock_guard<std::mutex> lock(m_InboxMutex);
+            for (Delivery& delivery : inbox)
+                if (delivery.kind == Delivery::kData && m_Spare.size() < 2)
+                {
+                    delivery.bytes.clear();
+                    m_Spare.push_back(std::move(delivery.bytes));
+                }
+        }
+        return !inbox.empty();
+    }
+
+    bool Retained() { return TryRetain(); }
+
 private:
-    void MakeStream(const char* cachePath)
+    // One hand-over from the loader's thread. Adjacent body bytes share one.
+    struct Delivery
     {
-        TavroWebStream* stream = new TavroWebStream(cachePath, m_Version, m_CRC);
-        stream->Retain();
-        PublishStream(stream);
-    }
-
-    // An asset bundle is read through a web stream as it arrives; other
-    // downloads are only kept as bytes. The header is read again from the
-    // first byte at each delivery until it is complete, and the stream is
-    // made only then: a download that ends inside the header gets none.
-    void RecogniseWebStream()
-    {
-        const uint8_t* data = m_Data.Data();
-        const size_t size = m_Data.Size();
-        // Bytes that already depart from both signatures (with their NUL)
-        // are no web stream: the full reader would only say so once a NUL
-        // arrives, rescanning a long text file at every delivery till then.
-        static const char kCompressed[] = "TavroWeb", kRaw[] = "TavroRaw";
-        const size_t prefix = std::min(size, sizeof(kCompressed));
-        if (memcmp(data, kCompressed, prefix) != 0 && memcmp(data, kRaw, prefix) != 0)
+        enum Kind
         {
-            m_Sniffed = true;
-            return;
-        }
-        AssetBundleHeader header;
-        switch (TavroWebStream::ParseHeader(header, data, data + size))
-        {
-        case kWebStreamNotAWebStream:
-            m_Sniffed = true;
-            return;
-        case kWebStreamNeedsMoreData:
-            return;
-        case kWebStreamParsed:
-            m_Sniffed = true;
-            MakeStream(nullptr);
-            Feed(*m_Stream.load(), data, size);
-        }
-    }
-
-    void Feed(TavroWebStream& stream, const uint8_t* bytes, size_t count)
-    {
-        // The stream takes the download in pieces its counts can hold.
-        for (size_t at = 0; at < count;)
-        {
-            uint32_t n = uint32_t(std::min<size_t>(count - at, 1u << 30));
-            stream.FeedDownloadData(bytes + at, n, false);
-            at += n;
-        }
-    }
+            kResponse,
+            kUploadProgress,
+            kData,
+            kFinished
+        };
+        explicit Delivery(Kind kind_) : kind(kind_) {}
+        Kind kind;
+        // The expected length of a response, the total of an upload.
+        int64_t value = 0;
+        uint64_t sent = 0;
+        // The header text of a response, the error of the end.
+        std::string text;
+        std::vector<uint8_t> bytes;
+    };
+    // Body bytes of one delivery are gathered up to this much.
+    static const size_t kDeliveryBytes = size_t(1) << 20;
 
     // Room for `count` more bytes, grown in 64 bits: to the announced length
     // at once when it holds them, else by half the capacity plus the chunk,
     // never past the cap. False when the body does not fit or memory runs
-    // out; the request then ends with the out-of-memory error.
+    // out.
     bool Reserve(size_t count)
     {
         uint64_t needed = uint64_t(m_Data.Size()) + count;
@@ -273,73 +400,177 @@ private:
         return m_Data.Reserve(size_t(grown));
     }
 
-    bool OnData(const uint8_t* bytes, size_t count, std::string& stopError) override
+    void TakeBytes(const std::vector<uint8_t>& bytes)
     {
-        if (m_Cached)
-        {
-            // A cache-backed download keeps nothing but the stream.
-            Feed(*m_Stream.load(), bytes, count);
-            m_Received += count;
-            m_ETA = EstimateTimeLeft(m_Received, GetExpectedSize(), SecondsNow() - m_StartTime);
-            return true;
-        }
+        // After running out of memory the rest of the transfer is dropped.
+        if (m_OutOfMemory)
+            return;
         {
             // Growing the buffer may move it under a reader of the partial data.
             Mutex::AutoLock lock(m_DataMutex);
-            if (!Reserve(count))
+            if (!Reserve(bytes.size()))
             {
-                ErrorString(kOutOfMemory);
-                stopError = kOutOfMemory;
-                return false;
+                m_OutOfMemory = true;
+                m_Loader->Cancel();
+                return;
             }
-            m_Data.Append(bytes, count);
+            m_Data.Append(bytes.data(), bytes.size());
         }
-        m_Received += count;
+        m_Received += bytes.size();
         m_ETA = EstimateTimeLeft(m_Received, GetExpectedSize(), SecondsNow() - m_StartTime);
-        if (TavroWebStream* stream = m_Stream.load())
-            Feed(*stream, bytes, count);
-        else if (!m_Sniffed)
-            RecogniseWebStream();
-        return true;
+        FeedWebStream(false);
     }
-    void OnResponse(long, int64_t expectedLength, const std::string& headers) override
+
+    void Finish(const std::string& error)
+    {
+        m_Error = m_OutOfMemory ? std::string(kOutOfMemory) : error;
+        m_Finished = true;
+        // The stream learns the download's end whatever it was: a short one
+        // ends it with its length error.
+        FeedWebStream(true);
+        // Last: a log handler may look at the download.
+        if (m_Error == kOutOfMemory)
+            ErrorString(kOutOfMemory);
+    }
+
+    void Post(Delivery&& delivery)
     {
         {
-            Mutex::AutoLock lock(m_HeaderMutex);
-            m_Headers = headers;
+            std::lock_guard<std::mutex> lock(m_InboxMutex);
+            m_Inbox.push_back(std::move(delivery));
         }
-        m_Expected = expectedLength;
-        m_UploadFinished = true;
+        SignalWake();
     }
-    void OnUploadProgress(uint64_t sent, uint64_t total) override { m_UploadProgress = float(sent) / float(total); }
+
+    // The loader's thread.
+    void OnResponse(long, int64_t expectedLength, const std::string& headers) override
+    {
+        m_LoaderExpected = expectedLength;
+        Delivery delivery(Delivery::kResponse);
+        delivery.value = expectedLength;
+        delivery.text = headers;
+        Post(std::move(delivery));
+    }
+    void OnUploadProgress(uint64_t sent, uint64_t total) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_InboxMutex);
+            if (!m_Inbox.empty() && m_Inbox.back().kind == Delivery::kUploadProgress)
+            {
+                m_Inbox.back().sent = sent;
+                m_Inbox.back().value = int64_t(total);
+                return;
+            }
+        }
+        Delivery delivery(Delivery::kUploadProgress);
+        delivery.sent = sent;
+        delivery.value = int64_t(total);
+        Post(std::move(delivery));
+    }
+    bool OnData(const uint8_t* bytes, size_t count, std::string& stopError) override
+    {
+        // A body past the cap is refused here, before it is queued.
+        m_LoaderReceived += count;
+        if (m_LoaderReceived > m_MaxBody || (m_LoaderExpected > 0 && uint64_t(m_LoaderExpected) > m_MaxBody))
+        {
+            stopError = kOutOfMemory;
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_InboxMutex);
+            if (!m_Inbox.empty() && m_Inbox.back().kind == Delivery::kData &&
+                m_Inbox.back().bytes.size() + count <= kDeliveryBytes)
+            {
+                m_Inbox.back().bytes.insert(m_Inbox.back().bytes.end(), bytes, bytes + count);
+                return true;
+            }
+        }
+        Delivery delivery(Delivery::kData);
+        {
+            std::lock_guard<std::mutex> lock(m_InboxMutex);
+            if (!m_Spare.empty())
+            {
+                delivery.bytes = std::move(m_Spare.back());
+                m_Spare.pop_back();
+            }
+        }
+        // Room for the deliveries that follow, up to the announced length.
+        uint64_t room = kDeliveryBytes;
+        if (m_LoaderExpected > 0)
+            room = std::min(room, uint64_t(m_LoaderExpected));
+        delivery.bytes.reserve(std::max(count, size_t(room)));
+        delivery.bytes.assign(bytes, bytes + count);
+        Post(std::move(delivery));
+        return true;
+    }
     void OnFinished(const std::string& error) override
     {
-        m_Error = error;
-        if (TavroWebStream* stream = m_Stream.load())
-            stream->FeedDownloadData(nullptr, 0, true);
-        m_Finished = true;
+        Delivery delivery(Delivery::kFinished);
+        delivery.text = error;
+        Post(std::move(delivery));
     }
 
     std::string m_URL;
     const uint64_t m_MaxBody;
     const double m_StartTime;
+    std::unique_ptr<URLLoader> m_Loader;
+
+    // The loader's thread.
+    uint64_t m_LoaderReceived = 0;
+    int64_t m_LoaderExpected = -1;
+
+    // Between the threads.
+    std::mutex m_InboxMutex;
+    std::vector<Delivery> m_Inbox;
+    std::vector<std::vector<uint8_t>> m_Spare;
+
+    // The main thread's.
     DownloadBuffer m_Data;
     Mutex m_DataMutex;
     std::string m_Error;
     std::string m_StreamError;
-    Mutex m_ErrorMutex;
     std::string m_Headers;
-    Mutex m_HeaderMutex;
-    std::atomic<int64_t> m_Expected{-1};
-    std::atomic<uint64_t> m_Received{0};
-    std::atomic<float> m_ETA{std::numeric_limits<float>::infinity()};
-    std::atomic<float> m_UploadProgress{0.0f};
-    std::atomic<bool> m_UploadFinished{false};
-    std::atomic<bool> m_Finished{false};
-    bool m_Sniffed = false;
-    std::unique_ptr<URLLoader> m_Loader;
+    int64_t m_Expected = -1;
+    uint64_t m_Received = 0;
+    float m_ETA = std::numeric_limits<float>::infinity();
+    float m_UploadProgress = 0.0f;
+    bool m_UploadFinished = false;
+    bool m_Finished = false;
+    bool m_OutOfMemory = false;
 };
 } // namespace
+
+void UpdateWebDownloads()
+{
+    (void)WaitForWebDownloads(0.0);
+}
+
+bool WaitForWebDownloads(double timeoutSeconds)
+{
+    auto deliverAll = [] {
+        // A download let go of while it is handed its bytes (by a script's
+        // log handler, say) lives until this pass is over.
+        std::vector<PlatformWWW*> downloads;
+        {
+            Mutex::AutoLock lock(LiveDownloadsMutex());
+            for (PlatformWWW* download : LiveDownloads())
+                if (download->Retained())
+                    downloads.push_back(download);
+        }
+        bool delivered = false;
+        for (PlatformWWW* download : downloads)
+            delivered = download->Deliver() || delivered;
+        for (PlatformWWW* download : downloads)
+            download->Release();
+        return delivered;
+    };
+    uint64_t since = WakeCount();
+    if (deliverAll())
+        return true;
+    if (timeoutSeconds <= 0.0 || !WaitForWake(since, timeoutSeconds))
+        return false;
+    return deliverAll();
+}
 
 WWW* CreatePlatformWWW(const std::string& url, const std::vector<uint8_t>* postData,
                        const std::vector<std::string>& headers, bool cached, int version, uint32_t crc)

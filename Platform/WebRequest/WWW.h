@@ -5,10 +5,15 @@
 // URLLoader and, for asset bundles, feeds a web stream as the bytes arrive;
 // the cached download (type 2, CachedWebDownload.h) goes through the
 // download cache first.
+//
+// A download changes only on the main thread. The transfer runs on the
+// loader's thread, which only queues what it receives; UpdateWebDownloads,
+// called by the player once a frame, hands it to the downloads in the order
+// it arrived: the response, the body bytes (and with them the web stream),
+// the upload progress and the end. Until then a download shows none of it.
 
 #include "Runtime/Threads/Mutex.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,12 +68,15 @@ public:
     // they arrived.
     virtual std::string GetResponseHeaders() { return std::string(); }
     virtual bool IsDataAvailable();
+    // Blocks until the download is done where it can: a platform download
+    // with a web stream takes in the rest of its transfer here and waits for
+    // the stream's decompression; one without a stream returns at once.
     virtual void WaitUntilDone() = 0;
     // 1 when the content may be handed to scripts; every download of this
     // platform may.
     virtual int GetAccessPolicy() const { return 1; }
     virtual int GetKind() const = 0;
-    virtual TavroWebStream* GetWebStream() { return m_Stream.load(); }
+    virtual TavroWebStream* GetWebStream() { return m_Stream; }
     // The download writes into the download cache.
     virtual bool IsForCache();
     virtual void SetThreadPriority(int priority);
@@ -94,40 +102,54 @@ public:
 
     int GetVersion() const { return m_Version; }
     uint32_t GetCRC() const { return m_CRC; }
-    int GetThreadPriority() const { return m_ThreadPriority.load(); }
+    int GetThreadPriority() const { return m_ThreadPriority; }
 
 protected:
-    // Called on the download's thread: the stream takes the priority and
-    // becomes the download's, in one step against SetThreadPriority on the
-    // main thread, so a priority set meanwhile is never lost.
-    void PublishStream(TavroWebStream* stream);
+    // After each delivery of bytes (isLast false) and once at the end of the
+    // transfer (isLast true): until the received bytes are known to be a web
+    // stream or not, their header is read again from the first byte; once it
+    // is complete the stream is made (with the URL, version and CRC for a
+    // download into the cache, with the CRC alone otherwise) and from then on
+    // receives every byte from the first. Bytes that are no web stream never
+    // get one.
+    void FeedWebStream(bool isLast);
+    // A reference, unless the download is already on its way out.
+    bool TryRetain();
 
     int m_Version;
     uint32_t m_CRC;
-    // Written by scripts on the main thread, read by the download's thread
-    // when it makes the stream.
-    std::atomic<int> m_ThreadPriority;
-    Mutex m_PriorityMutex;
+    int m_ThreadPriority;
     bool m_Cached;
-    // Set by the download's thread when its first bytes show a web stream.
-    std::atomic<TavroWebStream*> m_Stream;
+    TavroWebStream* m_Stream;
 
 private:
     int m_RefCount;
     Mutex m_RefMutex;
+    bool m_HeaderChecked = false;
+    size_t m_BytesFed = 0;
 };
 
-// Creates the platform download; with `cached` the bytes also go to a web
-// stream that writes the bundle into the download cache under (url, version).
-// One reference for the caller.
+// Creates the platform download; with `cached`, the web stream it makes when
+// its bytes show one writes the bundle into the download cache under (url,
+// version). One reference for the caller.
 WWW* CreatePlatformWWW(const std::string& url, const std::vector<uint8_t>* postData,
                        const std::vector<std::string>& headers, bool cached, int version, uint32_t crc);
 
+// Hands each platform download what its transfer queued since the last call,
+// in order. Main thread; the player calls it once a frame, before the web
+// streams' update.
+void UpdateWebDownloads();
+// For waits outside the frame loop: blocks until some transfer has queued
+// something or `timeoutSeconds` have passed, then UpdateWebDownloads. True
+// when a download was handed anything.
+bool WaitForWebDownloads(double timeoutSeconds);
+
 // The asset bundle of a download, as its script property gives it: null when
 // the download failed (with the error reported); otherwise it waits for the
-// download to finish and opens the bundle, through the cache for a cached
-// download, else from the download's web stream (null with an error when the
-// bytes are not an asset bundle).
+// download (WaitUntilDone) and opens the bundle, through the cache for a
+// cached download, else from the download's web stream (null with an error
+// when there is none: the bytes are no asset bundle, or its header has not
+// arrived yet).
 AssetBundle* GetAssetBundleFromWWW(WWW& download);
 
 // Drops one reference on the main thread: at once when called there,

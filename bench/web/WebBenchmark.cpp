@@ -2,7 +2,8 @@
 //
 // - PlatformDownload64MiB: a 64 MiB body from a loopback HTTP server on
 //   127.0.0.1, fetched as scripts fetch it (the platform download over
-//   URLLoader, the bytes kept in memory), to its end.
+//   URLLoader, the bytes handed to the main thread and kept in memory
+//   there), to its end.
 // - LoaderDiscarding64MiB: the loader alone, dropping the body.
 // - CurlCommand64MiB: Debian's "curl -s -o /dev/null" on the same URL
 //   (skipped when curl is not installed): the floor of the same library
@@ -109,7 +110,9 @@ void PlatformDownload64MiB(benchmark::State& state)
     for (auto _ : state)
     {
         WWW* download = CreatePlatformWWW(url, nullptr, {}, false, 0, 0);
-        download->WaitUntilDone();
+        // As the frame loop hands the transfer over, but without frames.
+        while (!download->IsDone())
+            WaitForWebDownloads(1.0);
         if (download->GetError() != nullptr || download->GetSize() != kBodySize)
             state.SkipWithError("the download failed");
         download->Release();

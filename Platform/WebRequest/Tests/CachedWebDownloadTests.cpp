@@ -1,17 +1,21 @@
 #include "Platform/WebRequest/CachedWebDownload.h"
+#include "Platform/WebRequest/Tests/DownloadWaits.h"
 #include "Platform/WebRequest/Tests/LoopbackServer.h"
 
 #include "PlatformDependent/CommonWebPlugin/Checksums.h"
+#include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "PlatformDependent/CommonWebPlugin/WebStreamFormat.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/Tests/AssetLoadingTestSupport.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -136,13 +140,21 @@ TEST_F(CachedWebDownloadTest, FailuresReachTheScriptAsErrors)
     EXPECT_FALSE(missing.hasBundle);
     EXPECT_NE("", missing.error);
 
-    // A download that is no web stream: the cache writer never saw a
-    // header, so it is an error of the download, not of the cache.
+    // A download that is no web stream never makes one: it ends without an
+    // error, the cache has nothing under its URL, the download without the
+    // cache gives no stream either, and so no bundle.
     WriteFileBytes(PathIn("text.tavro3d"), std::vector<UInt8>(300, 'x'));
-    Result text = Request("file://" + PathIn("text.tavro3d"), 0, 0);
+    const std::string textURL = "file://" + PathIn("text.tavro3d");
+    Result text = Request(textURL, 0, 0);
     EXPECT_FALSE(text.hasBundle);
-    EXPECT_EQ("Invalid Tavro Web File (Can't parse header).", text.error);
-    EXPECT_FALSE(GetCachingManager().IsVersionCached("file://" + PathIn("text.tavro3d"), 0));
+    EXPECT_EQ("", text.error);
+    const size_t first = text.console.find("starting www download: " + textURL + "\n");
+    const size_t fromCache = text.console.find("loading from cache: " + textURL + "\n");
+    const size_t second = text.console.find("starting www download: " + textURL + "\n", first + 1);
+    const size_t failed = text.console.find("Failed to load asset bundle");
+    EXPECT_TRUE(first < fromCache && fromCache < second && second < failed && failed != std::string::npos)
+        << text.console;
+    EXPECT_FALSE(GetCachingManager().IsVersionCached(textURL, 0));
 
     ConsoleCapture console;
     WWWCached* download = new WWWCached(m_URL, 0, 0);
@@ -200,6 +212,7 @@ TEST_F(CachedWebDownloadTest, APlainDownloadGivesItsBundleFromItsStream)
 {
     ConsoleCapture console;
     WWW* download = CreatePlatformWWW(m_URL, nullptr, {}, false, 0, 0);
+    ASSERT_TRUE(RunUntilDone(*download));
     AssetBundle* bundle = GetAssetBundleFromWWW(*download);
     ASSERT_NE(nullptr, bundle) << console.Text();
     EXPECT_TRUE(download->IsDone());
@@ -221,8 +234,9 @@ TEST_F(CachedWebDownloadTest, APlainDownloadGivesItsBundleFromItsStream)
 }
 
 // The stream is made with the delivery that completes the web stream header
-// and then receives the whole download from its first byte; a download that
-// ends inside the header never gets one.
+// and then receives the whole download from its first byte; a download into
+// the cache makes it with its URL, version and CRC, any other with the CRC
+// alone. A download that ends inside the header never gets one.
 TEST_F(CachedWebDownloadTest, AWebStreamIsMadeOnlyOnceItsHeaderIsComplete)
 {
     std::vector<uint8_t> file = ReadFileBytes(PathIn("hero.tavro3d"));
@@ -232,36 +246,84 @@ TEST_F(CachedWebDownloadTest, AWebStreamIsMadeOnlyOnceItsHeaderIsComplete)
     const std::string bytes(file.begin(), file.end());
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes.size()) +
                              "\r\nConnection: close\r\n\r\n";
+    struct Case
+    {
+        const char* path;
+        bool cached;
+        uint32_t crc;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/cached.tavro3d", true, m_CRC, ""},
+        {"/plain.tavro3d", false, m_CRC, ""},
+        // The CRC reaches the stream without the cache request too.
+        {"/checked.tavro3d", false, m_CRC ^ 1u, "CRC Mismatch"},
+    };
+    for (const Case& c : cases)
     {
         // The signature and a few fields first, the rest after a pause.
         ScriptedServer server({{{head + bytes.substr(0, 20), 0}, {bytes.substr(20), 400}}});
         ConsoleCapture console;
-        WWW* download = CreatePlatformWWW(server.URL("/hero.tavro3d"), nullptr, {}, false, 0, 0);
+        WWW* download = CreatePlatformWWW(server.URL(c.path), nullptr, {}, c.cached, 5, c.crc);
+        EXPECT_EQ(nullptr, download->GetWebStream()) << c.path << ": no byte has arrived";
         size_t arrived = 0;
-        for (int i = 0; i < 200 && arrived < 20; ++i)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(HandOverUntil([&] {
             download->LockPartialData();
             arrived = download->GetPartialSize();
             download->UnlockPartialData();
+            return arrived >= 20;
+        }));
+        ASSERT_EQ(20u, arrived) << c.path;
+        EXPECT_EQ(nullptr, download->GetWebStream()) << c.path << ": the header is not complete yet";
+        EXPECT_EQ(c.cached, download->IsForCache()) << c.path;
+        // A priority set before the stream exists is the stream's when made.
+        download->SetThreadPriority(Thread::kBelowNormalPriority);
+        ASSERT_TRUE(RunUntilDone(*download)) << c.path;
+        TavroWebStream* stream = download->GetWebStream();
+        ASSERT_NE(nullptr, stream) << c.path;
+        EXPECT_EQ(Thread::kBelowNormalPriority, stream->GetThread().GetPriority()) << c.path;
+        EXPECT_EQ(c.cached ? server.URL(c.path) : "", stream->GetCachePath()) << c.path;
+        EXPECT_EQ(c.cached ? 5 : 0, stream->GetCacheVersion()) << c.path;
+        EXPECT_EQ(c.cached, GetCachingManager().IsVersionCached(server.URL(c.path), 5)) << c.path;
+        const std::string error = download->GetError() != nullptr ? download->GetError() : "";
+        EXPECT_EQ(0u, error.find(c.error)) << c.path << ": " << error;
+        if (!c.cached && *c.error == '\0')
+        {
+            AssetBundle* bundle = GetAssetBundleFromWWW(*download);
+            ASSERT_NE(nullptr, bundle) << console.Text();
+            EXPECT_NE(nullptr, GetAssetBundleMainAsset(*bundle));
+            UnloadAssetBundleFiles(*bundle, true);
         }
-        ASSERT_EQ(20u, arrived);
-        EXPECT_EQ(nullptr, download->GetWebStream()) << "the header is not complete yet";
-        AssetBundle* bundle = GetAssetBundleFromWWW(*download);
-        ASSERT_NE(nullptr, download->GetWebStream());
-        ASSERT_NE(nullptr, bundle) << console.Text();
-        EXPECT_NE(nullptr, GetAssetBundleMainAsset(*bundle));
-        UnloadAssetBundleFiles(*bundle, true);
         download->Release();
     }
     {
         WriteFileBytes(PathIn("cut.tavro3d"), std::vector<UInt8>(file.begin(), file.begin() + 20));
         ConsoleCapture console;
         WWW* download = CreatePlatformWWW("file://" + PathIn("cut.tavro3d"), nullptr, {}, false, 0, 0);
-        download->WaitUntilDone();
+        ASSERT_TRUE(RunUntilDone(*download));
         EXPECT_EQ(nullptr, download->GetWebStream());
         EXPECT_EQ(nullptr, GetAssetBundleFromWWW(*download));
         EXPECT_NE(std::string::npos, console.Text().find("Failed to load asset bundle")) << console.Text();
+        download->Release();
+    }
+}
+
+// Bytes that are no web stream make a plain download, with the cache request
+// too: no stream is ever made, and the bytes are the download's.
+TEST_F(CachedWebDownloadTest, BytesThatAreNoWebStreamNeverGetAStream)
+{
+    const std::string text(300, 'x');
+    WriteFileBytes(PathIn("text.txt"), std::vector<UInt8>(text.begin(), text.end()));
+    for (bool cached : {false, true})
+    {
+        WWW* download = CreatePlatformWWW("file://" + PathIn("text.txt"), nullptr, {}, cached, 2, 0);
+        EXPECT_EQ(nullptr, download->GetWebStream()) << cached;
+        ASSERT_TRUE(RunUntilDone(*download)) << cached;
+        EXPECT_EQ(nullptr, download->GetWebStream()) << cached;
+        EXPECT_EQ(nullptr, download->GetError()) << cached;
+        EXPECT_EQ(cached, download->IsForCache());
+        ASSERT_EQ(text.size(), download->GetSize()) << cached;
+        EXPECT_EQ(text, std::string(reinterpret_cast<const char*>(download->GetData()), download->GetSize()));
         download->Release();
     }
 }
@@ -283,14 +345,16 @@ TEST_F(CachedWebDownloadTest, APlainDownloadThatFailedOrIsNoBundleGivesNone)
     {
         ConsoleCapture console;
         WWW* download = CreatePlatformWWW("file://" + PathIn(c.file), nullptr, {}, false, 0, 0);
+        ASSERT_TRUE(RunUntilDone(*download)) << c.file;
         EXPECT_EQ(nullptr, GetAssetBundleFromWWW(*download)) << c.file;
         EXPECT_NE(std::string::npos, console.Text().find(c.message)) << c.file << ": " << console.Text();
         download->Release();
     }
 }
 
-// The bytes read under the partial-data lock while the loader's thread
-// appends are always a prefix of the finished download.
+// The bytes read under the partial-data lock on another thread (as an audio
+// clip streaming from the download reads them) while the main thread takes
+// in the transfer are always a prefix of the finished download.
 TEST(PlatformWWWPartialData, ReadsUnderTheLockAreAPrefixOfTheDownload)
 {
     std::string body(4 << 20, '\0');
@@ -299,18 +363,24 @@ TEST(PlatformWWWPartialData, ReadsUnderTheLockAreAPrefixOfTheDownload)
     OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
                          "\r\nConnection: close\r\n\r\n" + body);
     WWW* download = CreatePlatformWWW(server.URL("/big"), nullptr, {}, false, 0, 0);
-    size_t lastSize = 0;
+    std::atomic<bool> stop{false};
     bool prefix = true;
-    while (!download->IsDone())
-    {
-        download->LockPartialData();
-        size_t size = download->GetPartialSize();
-        const uint8_t* data = download->GetPartialData();
-        if (size < lastSize || (size > 0 && memcmp(data, body.data(), size) != 0))
-            prefix = false;
-        lastSize = size;
-        download->UnlockPartialData();
-    }
+    std::thread reader([&] {
+        size_t lastSize = 0;
+        while (!stop)
+        {
+            download->LockPartialData();
+            size_t size = download->GetPartialSize();
+            const uint8_t* data = download->GetPartialData();
+            if (size < lastSize || (size > 0 && memcmp(data, body.data(), size) != 0))
+                prefix = false;
+            lastSize = size;
+            download->UnlockPartialData();
+        }
+    });
+    EXPECT_TRUE(RunUntilDone(*download));
+    stop = true;
+    reader.join();
     EXPECT_TRUE(prefix);
     EXPECT_EQ(nullptr, download->GetError());
     ASSERT_EQ(body.size(), download->GetPartialSize());

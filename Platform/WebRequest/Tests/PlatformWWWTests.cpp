@@ -1,5 +1,6 @@
 #include "Platform/WebRequest/WWW.h"
 #include "Platform/WebRequest/WebRequest.h"
+#include "Platform/WebRequest/Tests/DownloadWaits.h"
 #include "Platform/WebRequest/Tests/LoopbackServer.h"
 
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
@@ -30,7 +31,7 @@ struct Finished
                       const std::vector<std::string>& headers = {})
         : download(CreatePlatformWWW(url, post, headers, false, 0, 0))
     {
-        download->WaitUntilDone();
+        RunUntilDone(*download);
     }
     ~Finished() { download->Release(); }
     WWW* download;
@@ -137,11 +138,8 @@ TEST(PlatformWWW, SlowAndChunkedBodiesReportProgressAndTimeLeft)
                                 {"", 300},
                                 {"tile", 0}}});
         WWW* download = CreatePlatformWWW(server.URL("/slow"), nullptr, {}, false, 0, 0);
-        EXPECT_TRUE(std::isinf(download->GetETA()) || download->GetExpectedSize() == 8u);
-        for (int i = 0; i < 200 && download->GetExpectedSize() == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        for (int i = 0; i < 200 && download->GetProgress() == 0.0f; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(std::isinf(download->GetETA()));
+        EXPECT_TRUE(HandOverUntil([&] { return download->GetProgress() > 0.0f; }));
         EXPECT_FALSE(download->IsDone());
         EXPECT_EQ(8u, download->GetExpectedSize());
         EXPECT_FLOAT_EQ(0.5f, download->GetProgress());
@@ -149,7 +147,7 @@ TEST(PlatformWWW, SlowAndChunkedBodiesReportProgressAndTimeLeft)
         EXPECT_GT(eta, 0.0);
         EXPECT_FALSE(std::isinf(eta));
         EXPECT_EQ(0u, download->GetSize());
-        download->WaitUntilDone();
+        EXPECT_TRUE(RunUntilDone(*download));
         EXPECT_EQ("tiletile", Text(*download));
         EXPECT_EQ(0.0, download->GetETA());
         EXPECT_EQ(1.0f, download->GetProgress());
@@ -162,13 +160,12 @@ TEST(PlatformWWW, SlowAndChunkedBodiesReportProgressAndTimeLeft)
               {"3\r\nong\r\n", 300},
               {"0\r\n\r\n", 0}}});
         WWW* download = CreatePlatformWWW(server.URL("/chunked"), nullptr, {}, false, 0, 0);
-        for (int i = 0; i < 200 && std::isinf(download->GetETA()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(HandOverUntil([&] { return !std::isinf(download->GetETA()); }));
         EXPECT_FALSE(download->IsDone());
         EXPECT_EQ(0.0f, download->GetProgress());
         EXPECT_EQ(0.0, download->GetETA());
         EXPECT_EQ(0u, download->GetExpectedSize());
-        download->WaitUntilDone();
+        EXPECT_TRUE(RunUntilDone(*download));
         EXPECT_EQ("", ErrorOf(*download));
         EXPECT_EQ("mahjong", Text(*download));
         download->Release();
@@ -251,13 +248,64 @@ TEST(PlatformWWW, CancelEndsARunningDownloadOnlyBeforeItsEnd)
         ScriptedServer server({{{"HTTP/1.1 200 OK\r\nContent-Length: 8\r\nConnection: close\r\n\r\ntile", 0},
                                 {"tile", 1500}}});
         WWW* download = CreatePlatformWWW(server.URL("/slow"), nullptr, {}, false, 0, 0);
-        for (int i = 0; i < 200 && download->GetProgress() == 0.0f; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(HandOverUntil([&] { return download->GetProgress() > 0.0f; }));
         download->Cancel();
-        download->WaitUntilDone();
+        EXPECT_TRUE(RunUntilDone(*download));
         EXPECT_EQ("aborted", ErrorOf(*download));
         download->Release();
     }
+}
+
+// The transfer runs on the loader's thread, but the download shows nothing of
+// it until the main thread takes it over; then it shows it in order.
+TEST(PlatformWWW, TheTransferReachesTheDownloadOnlyThroughTheMainThread)
+{
+    ScriptedServer server({{{"HTTP/1.1 200 OK\r\nContent-Length: 8\r\nX-Seat: south\r\nConnection: close\r\n\r\nmahj", 0},
+                            {"ong!", 400}}});
+    WWW* download = CreatePlatformWWW(server.URL("/hand-over"), nullptr, {}, false, 0, 0);
+    // Time enough for the head and the first bytes to reach the loader.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ("", download->GetResponseHeaders());
+    EXPECT_EQ(0.0f, download->GetProgress());
+    EXPECT_EQ(0u, download->GetExpectedSize());
+    EXPECT_TRUE(std::isinf(download->GetETA()));
+    download->LockPartialData();
+    EXPECT_EQ(0u, download->GetPartialSize());
+    download->UnlockPartialData();
+
+    ASSERT_TRUE(HandOverUntil([&] { return download->GetProgress() > 0.0f; }));
+    EXPECT_FALSE(download->IsDone());
+    EXPECT_FLOAT_EQ(0.5f, download->GetProgress());
+    EXPECT_NE(std::string::npos, download->GetResponseHeaders().find("\nX-Seat: south\n"));
+    download->LockPartialData();
+    EXPECT_EQ("mahj", std::string(reinterpret_cast<const char*>(download->GetPartialData()), download->GetPartialSize()));
+    download->UnlockPartialData();
+
+    // The end too waits for the hand-over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_FALSE(download->IsDone());
+    EXPECT_TRUE(RunUntilDone(*download));
+    EXPECT_EQ("", ErrorOf(*download));
+    EXPECT_EQ("mahjong!", Text(*download));
+    EXPECT_EQ(1.0f, download->GetProgress());
+    download->Release();
+}
+
+// Only a download with a web stream has anything to wait for on the main
+// thread (its decompression); any other returns from its wait at once.
+TEST(PlatformWWW, WaitingWithoutAWebStreamReturnsAtOnce)
+{
+    ScriptedServer server({{{"HTTP/1.1 200 OK\r\nContent-Length: 8\r\nConnection: close\r\n\r\ntile", 0},
+                            {"tile", 1000}}});
+    WWW* download = CreatePlatformWWW(server.URL("/wait"), nullptr, {}, false, 0, 0);
+    ASSERT_TRUE(HandOverUntil([&] { return download->GetProgress() > 0.0f; }));
+    download->WaitUntilDone();
+    EXPECT_EQ(nullptr, download->GetWebStream());
+    EXPECT_FALSE(download->IsDone());
+    EXPECT_FLOAT_EQ(0.5f, download->GetProgress());
+    // Let go of while its transfer still runs: the transfer is cut off.
+    download->Release();
+    UpdateWebDownloads();
 }
 
 TEST(PlatformWWW, TimeLeftEstimate)

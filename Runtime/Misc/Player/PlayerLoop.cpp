@@ -256,6 +256,9 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     gFrameStats.tempAllocatedBytes = GetMemoryManager().GetTempAllocatedBytes();
     TimeManager& time = GetTimeManager();
     time.Update();
+    // What the transfers received since the last frame reaches the
+    // downloads (and their web streams) here, in order.
+    UpdateWebDownloads();
     TavroWebStream::UpdateAllWebStreams();
     // Downloads that managed finalizers let go of.
     ProcessPendingWWWReleases();

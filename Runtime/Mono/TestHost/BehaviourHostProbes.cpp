@@ -93,6 +93,8 @@ void RunFrames(int count, float seconds)
     {
         TimeManager& time = GetTimeManager();
         time.NextFrame(seconds);
+        // The frame's hand-over of what the downloads' transfers received.
+        UpdateWebDownloads();
         if (PreloadManager* preload = GetPreloadManagerPtr())
             preload->Update();
         DelayedCallManager& calls = GetDelayedCallManager();

@@ -119,6 +119,13 @@ bool ClipReadAllowed(ScriptingObjectPtr object)
     return clip != nullptr && clip->GetReadAllowed();
 }
 
+// What a frame does for downloads, without the frame: waits a moment for the
+// transfers, then hands the downloads what they received.
+bool HandOverDownloads()
+{
+    return WaitForWebDownloads(0.005);
+}
+
 // A texture of the size and format, its pixels zero.
 ScriptingObjectPtr MakeTexture(int width, int height, int format)
 {
@@ -141,6 +148,7 @@ void RegisterWebServiceHostProbes()
         {"TavroEngineTests.WWWMediaHost::MakeTexture", (const void*)&MakeTexture},
         {"TavroEngineTests.WWWMediaHost::RestrictDownload", (const void*)&RestrictDownload},
         {"TavroEngineTests.WWWMediaHost::ClipReadAllowed", (const void*)&ClipReadAllowed},
+        {"TavroEngineTests.WWWMediaHost::HandOverDownloads", (const void*)&HandOverDownloads},
     };
     RegisterInternalCalls(kProbes);
 }

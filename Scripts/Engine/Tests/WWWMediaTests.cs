@@ -30,6 +30,12 @@ namespace TavroEngineTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool ClipReadAllowed(TavroEngine.Object clip);
+
+        /// What a frame does for downloads, without the frame: waits a
+        /// moment for the transfers and hands the downloads what they
+        /// received. True when a download was handed anything.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool HandOverDownloads();
     }
 
     /// Textures and audio clips made from downloaded bytes.
@@ -47,7 +53,7 @@ namespace TavroEngineTests
         static WWW Fetch(LoopbackHttpServer server, string path)
         {
             WWW www = new WWW(server.Url(path));
-            for (int i = 0; i < 1000 && !www.isDone; i++) Thread.Sleep(5);
+            for (int i = 0; i < 1000 && !www.isDone; i++) WWWMediaHost.HandOverDownloads();
             Assert.IsTrue(www.isDone, path);
             return www;
         }
@@ -242,8 +248,9 @@ namespace TavroEngineTests
                 server.PauseAfter(44 + frames / 2);
                 WWW www = new WWW(server.Url("/long.wav"));
                 float arrived = (44 + frames / 2) / (float)(44 + frames * 2);
-                for (int i = 0; i < 1000 && www.progress < arrived - 0.0001f; i++) System.Threading.Thread.Sleep(5);
+                for (int i = 0; i < 1000 && www.progress < arrived - 0.0001f; i++) WWWMediaHost.HandOverDownloads();
                 System.Threading.Thread.Sleep(50); // the last bytes of that part
+                WWWMediaHost.HandOverDownloads();
                 Assert.IsFalse(www.isDone);
                 AudioClip whole = www.GetAudioClip(false, false);
                 Assert.IsFalse(whole.isReadyToPlay, "a clip made whole waits for the whole download");
@@ -256,7 +263,7 @@ namespace TavroEngineTests
                 AudioHost.UpdateAudio(30); // past what has arrived: the clip waits
                 Assert.IsTrue(source.isPlaying);
                 server.Continue();
-                for (int i = 0; i < 1000 && !www.isDone; i++) System.Threading.Thread.Sleep(5);
+                for (int i = 0; i < 1000 && !www.isDone; i++) WWWMediaHost.HandOverDownloads();
                 AudioHost.UpdateAudio(30);
                 Assert.AreEqual(frames, clip.samples, "the clip grew with the download");
                 Assert.IsTrue(whole.isReadyToPlay);

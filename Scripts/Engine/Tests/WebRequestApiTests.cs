@@ -307,10 +307,12 @@ namespace TavroEngineTests
     [TestGroup("WebRequests")]
     public class WWWTests
     {
+        // The download changes only when what its transfer received is
+        // handed over, as each frame does.
         static bool WaitDone(WWW www)
         {
             for (int i = 0; i < 1000 && !www.isDone; i++)
-                Thread.Sleep(5);
+                WWWMediaHost.HandOverDownloads();
             return www.isDone;
         }
 
