@@ -139,6 +139,13 @@ public partial class MessageLogic
         {
             if (GameState.IsLocalPlayerPlaced()) RequestMsg3x1Default(2, GameState.tableNumber, 0);
         }
+        Send2x11(mode, a, b, c, d, e, f, g);
+        return 0;
+    }
+
+    /// The 2/11 message alone, without the room change's first steps.
+    static void Send2x11(byte mode, int a, int b, byte c, byte d, int e, byte f, int g)
+    {
         MessageDate m = New(2, 11);
         m.WriteByte(mode);
         m.WriteInt32(a);
@@ -149,7 +156,6 @@ public partial class MessageLogic
         m.WriteByte(f);
         m.WriteInt32(g);
         Send(m);
-        return 0;
     }
 
     public static int RequestMsg2x11Default(byte mode, int a, int b, byte c, byte d, int e)

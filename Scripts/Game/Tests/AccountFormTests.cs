@@ -41,9 +41,9 @@ namespace TavroGameTests
             hub.Dispose();
         }
 
-        GameObject FormObject(bool withCode)
+        GameObject FormObject(bool withCode, GameObject root = null)
         {
-            GameObject root = f.Root(withCode ? "Registration" : "Account Form");
+            if (root == null) root = f.Root(withCode ? "Registration" : "Account Form");
             f.Input(root, AccountFormRules.NameInputName);
             if (withCode) f.Input(root, RegistrationForm.CodeInputName);
             f.Input(root, AccountFormRules.PasswordInputName);
@@ -166,9 +166,9 @@ namespace TavroGameTests
             Assert.AreEqual("", web.Refusals);
         }
 
-        GameObject Picker()
+        GameObject Picker(GameObject parent = null)
         {
-            GameObject root = f.Root("Avatar Picker");
+            GameObject root = parent == null ? f.Root("Avatar Picker") : f.Child(parent, "Avatar Picker");
             f.Child(root, AvatarPicker.PreviewName).AddComponent<SpriteWidget>();
             foreach (string name in new[] { AvatarPicker.PreviousName, AvatarPicker.NextName, AvatarPicker.Kind1Name,
                                             AvatarPicker.Kind2Name, AvatarPicker.OkName })
@@ -221,6 +221,56 @@ namespace TavroGameTests
                 Assert.AreEqual("player1|0|2|3", r.Field("account") + "|" + r.Field("channel") + "|" + r.Field("kind") +
                                                  "|" + r.Field("sex"), "kind 2, number 3");
             Assert.AreEqual("player1", servers.LoginServer.Received[0].Reader().Text(32));
+            Assert.AreEqual("", web.Refusals);
+        }
+
+        [Test]
+        public void ThePickerStandsAloneWhicheverFormRegistered()
+        {
+            // The account entry as the scene holds it: the default panel with
+            // the code form, an account form on each option's panel, the picker.
+            var cases = new[]
+            {
+                new { options = new[] { 1 }, via = 1 },
+                new { options = new[] { 1, 2 }, via = 2 },
+                new { options = new[] { 2, 1 }, via = 1 },
+            };
+            foreach (var c in cases)
+            {
+                string name = "options " + string.Join("+", Array.ConvertAll(c.options, o => o.ToString())) + ", form " + c.via;
+                GameObject entry = f.Root("Account Entry");
+                GameObject standard = FormObject(true, f.Child(entry, AccountEntryScreen.DefaultPanelName));
+                standard.AddComponent<WidgetPanel>();
+                standard.AddComponent<RegistrationForm>();
+                GameObject first = FormObject(false, f.Child(entry, AccountEntryScreen.FirstPanelName));
+                first.AddComponent<WidgetPanel>();
+                AccountForm firstForm = first.AddComponent<AccountForm>();
+                GameObject second = FormObject(false, f.Child(entry, AccountEntryScreen.SecondPanelName));
+                second.AddComponent<WidgetPanel>();
+                AccountForm secondForm = second.AddComponent<AccountFormB>();
+                f.Child(entry, AccountEntryScreen.FirstOptionName).AddComponent<CheckMarkToggle>();
+                f.Child(entry, AccountEntryScreen.SecondOptionName).AddComponent<CheckMarkToggle>();
+                f.Child(entry, AccountEntryScreen.HallButtonName);
+                f.Child(entry, AccountEntryScreen.CloseButtonName);
+                GameObject picker = Picker(entry);
+                AccountEntryScreen screen = entry.AddComponent<AccountEntryScreen>();
+                hub.Frames(1);
+                screen.ApplyVisibility(true, true);
+                foreach (int option in c.options)
+                {
+                    if (option == 1) screen.ShowFirstPanel(true);
+                    else screen.ShowSecondPanel(true);
+                }
+                AccountForm form = c.via == 1 ? firstForm : secondForm;
+                Fill(form.nameInput, form.passwordInput, form.confirmInput, form.nicknameInput, "wangwei88", "secret2",
+                     "secret2", "Player8");
+                web.Script(WebServices.AccountPath, WebAnswer.Text("0"));
+                form.Submit(null);
+                hub.RunUntil(() => picker.active, name + ": the picker");
+                Assert.AreEqual("False False False", standard.active + " " + first.active + " " + second.active,
+                                name + ": no panel under the picker (default, first, second)");
+                TavroEngine.Object.DestroyImmediate(entry);
+            }
             Assert.AreEqual("", web.Refusals);
         }
 

@@ -185,6 +185,27 @@ namespace TavroGameTests
             Assert.IsFalse(ItemCodeScreen.instance.isShown, "the purchase made: the screen closes");
         }
 
+        [Test]
+        public void ARedeemedItemIsBoughtWithoutLeavingTheRoomThePlayerWaitsIn()
+        {
+            // Signed up for a match, the player waits in its room in the hall.
+            CodeScreen();
+            WebRequests.Items.Add(new WebItem { id = 9, name = "喇叭", price = 10 });
+            GameState.seats[0].SetAmount(0, 100);
+            WebRequests.currentRoom.roomId = 3;
+            WebRequests.currentRoom.matchId = 501;
+            ItemCodeScreen.CodeInput.SetText("888888");
+            ScreenBuilder.Click(ItemCodeScreen.instance.transform.Find("Redeem").gameObject);
+            Request("2/13");
+            hub.Deliver(2, 13, new BodyWriter().U8(1).I32(9).I32(0).I32(55).I32(1).U8(1));
+            Assert.IsTrue(server.WaitForReceived(2, 5000), "the purchase");
+            hub.RunFor(100);
+            Assert.AreEqual("2/13 2/11", HubFixture.Requests(server), "the purchase alone: no leave of the room first");
+            Assert.AreEqual(Hex(new BodyWriter().U8(1).I32(9).I32(0).U8(0).U8(0).I32(0).U8(0).I32(55).ToArray()),
+                            Hex(server.Received[1].Body), "the item, no quantity, the redemption's reference");
+            Assert.AreEqual(3, WebRequests.currentRoom.roomId, "still in the room");
+        }
+
         ServerItemScreen ServerItem()
         {
             ServerItemScreen screen = ScreenBuilder.Screen<ServerItemScreen>(f, ServerItemScreen.ScreenName, go =>

@@ -407,7 +407,10 @@ public class UICamera : MonoBehaviour
                 HideTooltip();
                 Send(selection, NotifyInput, typed);
             }
-            PollKeysAndController();
+            // The typed text may end the selection (a field that submits on
+            // Return lets go of it): keys and the controller go to a selection.
+            if (selection != null)
+                PollKeysAndController();
         }
         if (mouseEnabled && hoverTarget != null)
         {

@@ -14,6 +14,8 @@ namespace WidgetTests
         /// Presses start in the drag components' mode: the click is cancelled
         /// past the slop.
         public bool clickWithinSlop;
+        /// Typed text ends the selection, as a field that submits on Return does.
+        public bool inputEndsSelection;
 
         void Note(string what) { Events.Add(gameObject.name + "." + what); }
 
@@ -29,7 +31,12 @@ namespace WidgetTests
         void NotifySelect(bool on) { Note("Select(" + on + ")"); }
         void NotifyHover(bool on) { Note("Hover(" + on + ")"); }
         void NotifyKey(KeyCode key) { Note("Key(" + (int)key + ")"); }
-        void NotifyInput(string text) { Note("Input(" + text + ")"); }
+        void NotifyInput(string text)
+        {
+            Note("Input(" + text + ")");
+            if (inputEndsSelection)
+                UICamera.SetSelection(null);
+        }
         void NotifyScroll(float amount) { Note("Scroll"); }
     }
 
@@ -344,6 +351,32 @@ namespace WidgetTests
             WidgetHost.SetKey(27, false);
             Assert.IsNull(UICamera.GetSelection(), "escape clears the selection");
             Assert.IsTrue(EventJournal.Events.Contains("A.Select(False)"));
+        }
+
+        [Test]
+        public void TextThatEndsTheSelectionLeavesTheKeysOfItsFrameToNobody()
+        {
+            Mouse(10, 10, 0, null);
+            Mouse(10, 10, 0, true);
+            Mouse(10, 10, 0, false);
+            EventJournal a = UICamera.GetSelection().GetComponent<EventJournal>();
+            a.inputEndsSelection = true;
+            EventJournal.Events.Clear();
+            // Delete types text of its own; Return and Tab come in the same frame.
+            string log = BehaviourHost.Capture(() =>
+            {
+                foreach (int key in new[] { 127, 13, 9 })
+                    WidgetHost.SetKey(key, true);
+                EventScene.Step();
+                foreach (int key in new[] { 127, 13, 9 })
+                    WidgetHost.SetKey(key, false);
+                EventScene.Step();
+            });
+            Assert.IsFalse(log.Contains("Exception"), log);
+            // Letting go of the selection takes its keyboard highlight too.
+            Assert.AreSequenceEqual(new[] { "A.Input(\b)", "A.Select(False)", "A.Hover(False)" }, EventJournal.Events,
+                                    "no key reaches the object that let go of the selection");
+            Assert.IsNull(UICamera.GetSelection());
         }
     }
 }

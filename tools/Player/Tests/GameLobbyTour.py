@@ -143,6 +143,11 @@ def type_text(text):
     return ("type", text)
 
 
+def key(name):
+    """A key pressed and released, by its engine name ("return", "tab")."""
+    return ("key", name)
+
+
 def wait(frames):
     return ("wait", frames)
 
@@ -181,6 +186,9 @@ class Timeline:
                 self.frame += 20
             elif a[0] == "type":
                 self.lines.append("%d type %s" % (self.frame, a[1]))
+                self.frame += 20
+            elif a[0] == "key":
+                self.lines.append("%d key %s" % (self.frame, a[1]))
                 self.frame += 20
             elif a[0] == "wait":
                 self.frame += a[1]

@@ -11,7 +11,7 @@ Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom."""
 from CompareImages import read_png
 import GameLobbyTour as tour
-from GameLobbyTour import Step, click, region_stats, wait
+from GameLobbyTour import Step, click, key, region_stats, type_text, wait
 import LobbyTourHand as hand
 
 PLATFORM = 13
@@ -35,6 +35,7 @@ MENU_BLUE = (30, 60, 90, 120, 160, 200)
 # The hall's chat bar, which 聊天 opens under the chat log's buttons.
 CHAT_BUTTON = (-300, -210)
 CHAT_BAR = (0, -264, 760, 52)
+CHAT_INPUT = (-120, -264)
 # The play reward panel's button in the hall's top right corner.
 PLAY_REWARD = (380, 250)
 BUTTON_BLUE = (20, 45, 70, 95, 135, 165)
@@ -101,6 +102,12 @@ def steps():
         Step("menu bar beside the chat bar", "聊天, then 菜单 (both put away again)", open_clicks=[click(*CHAT_BUTTON)],
              act=[click(*HANDLE), wait(40)], close=[click(*HANDLE), wait(40), click(*CHAT_BUTTON)], box=CHAT_BAR,
              act_box=MENU_BOX, check=chat_bar_uncovered),
+        # A line typed on the keyboard and sent with Return, which lets go
+        # of the input (the bar stays open): the run's log holds no
+        # exception from that frame's keys.
+        Step("chat sent with Return", "聊天, a line typed on the keyboard, Return (聊天 again)",
+             open_clicks=[click(*CHAT_BUTTON)], act=[click(*CHAT_INPUT), type_text("大家好"), key("return")],
+             close=[click(*CHAT_BUTTON)], box=CHAT_BAR, requests=["3/10"], logs=["ChatLogScreen: 【我·"]),
         bar_toggle("个人", PROFILE, "Profile"),
         bar_toggle("商城", SHOP, "Shop", box=HALL_BUTTONS),
         bar_toggle("保险箱", SAFE_BOX, "Safe Box"),

@@ -3,8 +3,8 @@ session, each from the hall into a room and back to the hall, which is the
 hall before the hand each time: its chat opens with 聊天 and sends a line,
 its log folds out with 记录 and shows it after the session's earlier lines, and the room list shows its rooms
 (by the hall's 房间, the companion bar's 房间 and the menu's 房间). The
-player leaves the table and the room on the way back, so Item Buy's purchase
-(a room request) opens no room list. The third hand is the shuffled
+player leaves the table and the room on the way back, and Item Buy's purchase
+opens no room list. The third hand is the shuffled
 wall that ./run.sh deals, entered by the hall's 房间 again and played on
 by the turn timer until the wall is used up. Last, the message panel is
 modal: Item Buy's 关闭 does nothing under the purchase's notice.

@@ -89,6 +89,17 @@ public class AccountEntryScreen : ScreenBase
         SetPanel(secondPanel, on);
     }
 
+    /// The avatar picker stands alone: every panel goes with the options.
+    /// A form shown by an option lies over the default panel, and one that
+    /// registered put only itself away: the picker was drawn over the
+    /// default panel's form.
+    public static void HidePanels()
+    {
+        SetPanel(firstPanel, false);
+        SetPanel(secondPanel, false);
+        SetPanel(defaultPanel, false);
+    }
+
     public static void SetOptionsVisible(bool on)
     {
         SetObjectActive(firstOption, on);

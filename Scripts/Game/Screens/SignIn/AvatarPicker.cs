@@ -75,6 +75,7 @@ public class AvatarPicker : MonoBehaviour
         pendingNickname = nickname ?? "";
         pendingChannel = channel ?? "";
         AccountEntryScreen.SetOptionsVisible(false);
+        AccountEntryScreen.HidePanels();
         if (pickerObject != null)
         {
             pickerObject.SetActiveRecursively(true);

@@ -359,9 +359,7 @@ public class RoomListScreen : ScreenBase, IRoomListScreen
 
     /// Back in the hall after a hand the player leaves the table and the room
     /// (a room of a match keeps its player): the hall after a hand is the
-    /// hall before it. Kept in the room, the next room request (Item Buy's
-    /// purchase too) left it first, and its answer opened the room list over
-    /// the screen that sent it.
+    /// hall before it.
     public static void LeaveRoomAfterHand()
     {
         CurrRoomInfo room = WebRequests.currentRoom;
