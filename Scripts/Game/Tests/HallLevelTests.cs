@@ -668,6 +668,32 @@ namespace TavroGameTests
             }
         }
 
+        // The match's badge in the detail panel stands clear of the list's
+        // 关闭, its tabs and its sign-up button: it covered 关闭's lower
+        // left corner.
+        [Test]
+        public void TheMatchDetailsBadgeCoversNoButtonOfTheMatchList()
+        {
+            SpriteWidget icon = null;
+            var buttons = new List<SpriteWidget>();
+            foreach (SpriteWidget w in AllInLevel<SpriteWidget>())
+            {
+                string path = PathOf(w.transform);
+                if (!path.Contains("/Match List/")) continue;
+                if (w.transform.parent.name == "Match Detail" && w.name == "Icon") icon = w;
+                else if (w.name == "Close" || w.name.StartsWith("Tab ") || w.name == "Sign Up") buttons.Add(w);
+            }
+            Assert.IsNotNull(icon, "the detail panel's badge");
+            Assert.IsTrue(buttons.Count >= 7, "关闭, the tabs and the sign-up button: " + buttons.Count);
+            float[] badge = Area(icon);
+            foreach (SpriteWidget b in buttons)
+            {
+                float[] a = Area(b);
+                bool overlaps = badge[0] < a[1] && a[0] < badge[1] && badge[2] < a[3] && a[2] < badge[3];
+                Assert.IsFalse(overlaps, "the badge " + Text(badge) + " covers " + PathOf(b.transform) + " " + Text(a));
+            }
+        }
+
         [Test]
         public void ThePopupsButtonsAreDrawnOverTheirBackgrounds()
         {

@@ -59,12 +59,22 @@ namespace TavroGameTests
             {
                 TableHandArea hand = scene.Area<TableHandArea>();
                 scene.anchors[0].localScale = new Vector3(0.85f, 0.85f, 0.85f);
+                // The table's scenes once carried a place on the table's near
+                // edge that the own row was moved to when it was laid down; a
+                // scene that still names it leaves the row where it stands.
+                GameObject place = scene.Keep(new GameObject("Own Laid Down"));
+                place.transform.position = new Vector3(2f, 0.2f, -3f);
+                place.transform.localEulerAngles = new Vector3(-90f, 0f, 0f);
+                TableSceneFixture.SetSceneField(hand, "ownLaidDownPlace", place.transform);
                 TableSceneFixture.Frames(1);
                 // The own row shows slots 3 to 13, seat 1 slots 1 to 13, seat 2 nothing.
                 hand.DealHands(new byte[] { 0, 13, 0, 13 }, Codes("10 11 12 13 14 15 16 17 18 21 22"));
                 Vector3 home = scene.anchors[0].position;
+                Quaternion pose = scene.anchors[0].rotation;
                 Vector3 tile = hand.hands[0][7].transform.position;
-                hand.LayDownHand(0);
+                string laid = BehaviourHost.Capture(() => hand.LayDownHand(0));
+                Assert.AreEqual(0, Lines(laid), "laying down is quiet: " + laid);
+                AreNear(pose, scene.anchors[0].rotation, "the own hand keeps its pose");
                 Assert.AreNear(0.0, (scene.anchors[0].position - home).magnitude, 1e-6, "the own hand stays at its seat");
                 Assert.AreNear(0.0, (hand.hands[0][7].transform.position - tile).magnitude, 1e-6);
                 Assert.AreNear(0.85, scene.anchors[0].localScale.x, 1e-6);

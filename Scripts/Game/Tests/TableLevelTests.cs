@@ -390,6 +390,27 @@ namespace TavroGameTests
             return new Rect(x0, y0, x1 - x0, y1 - y0);
         }
 
+        static string PathOf(Transform t)
+        {
+            string path = t.name;
+            for (Transform up = t.parent; up != null; up = up.parent) path = up.name + "/" + path;
+            return path;
+        }
+
+        // The screen rectangle of an interface part's widgets.
+        static Rect InterfaceRect(Camera cam, Transform root, Transform part)
+        {
+            Bounds d = KitTools.GetRelativeWidgetBounds(root, part);
+            Vector3 a = root.TransformPoint(d.min), b = root.TransformPoint(d.max);
+            var world = new Bounds((a + b) * 0.5f, new Vector3(Math.Abs(b.x - a.x), Math.Abs(b.y - a.y), Math.Abs(b.z - a.z)));
+            return ScreenRect(cam, world);
+        }
+
+        static bool Overlap(Rect a, Rect b)
+        {
+            return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        }
+
         static Camera DrawingLayer(int layer)
         {
             foreach (Camera cam in Camera.allCameras)
@@ -474,6 +495,79 @@ namespace TavroGameTests
                         if (q != s)
                             foreach (Majiang m in controller.setAsideArea.tiles[q])
                                 if (!Apart(own, m.faceRenderer.bounds)) faults.Add(what + " crosses seat " + q + "'s laid-out tiles");
+                }
+            }
+            Assert.AreEqual("", string.Join("\n", faults.ToArray()));
+        }
+
+        // Seen from above, as the table's camera sees the felt: two boxes
+        // share some of the table's surface.
+        static bool CoverOnTheTable(Bounds a, Bounds b)
+        {
+            const float Touch = 0.01f;
+            return a.min.x < b.max.x - Touch && b.min.x < a.max.x - Touch && a.min.z < b.max.z - Touch &&
+                   b.min.z < a.max.z - Touch;
+        }
+
+        // Late in a long hand every pool holds its 24 tiles: none of them lies
+        // on the compass (its base, the seats' marks, the dealer's mark, the
+        // turn lights, the wall's count) nor on another pool, a meld or a
+        // hand. The pools' last rows grew onto the compass and covered the
+        // dealer's mark, and the corners of two neighbouring pools crossed.
+        [Test]
+        public void FullPoolsLieClearOfTheCompassAndOfEachOther()
+        {
+            Load();
+            TableController controller = TableController.Instance;
+            var melds = new List<byte>[4];
+            var kinds = new List<PaiOper>[4];
+            var pools = new List<byte>[4];
+            for (int s = 0; s < 4; s++)
+            {
+                melds[s] = Codes("10 11 12 13");
+                kinds[s] = new List<PaiOper> { PaiOper.ExposedKong, PaiOper.ExposedKong, PaiOper.ExposedKong, PaiOper.ExposedKong };
+                pools[s] = Repeated("21 22 23 24 25 26", 4);
+            }
+            controller.handArea.DealHands(new byte[] { 14, 14, 14, 14 }, Codes("10 11 12 13 14 15 16 17 18 21 22 23 24 25"));
+            controller.meldArea.RestoreMelds(melds, kinds);
+            controller.discardArea.RestorePools(pools, 100);
+            TableCompass compass = TableCompass.Instance;
+            // Every mark of the compass drawn at once: the dealer's marks beside the seats'.
+            foreach (Transform side in compass.sideObjects) side.gameObject.SetActiveRecursively(true);
+            foreach (Transform light in compass.turnLights) light.gameObject.SetActiveRecursively(true);
+            foreach (Renderer digit in compass.digitRenderers) digit.enabled = true;
+            Advance(1f);
+
+            var marks = new List<KeyValuePair<string, Bounds>>();
+            foreach (Renderer r in compass.transform.parent.gameObject.GetComponentsInTree<Renderer>())
+                if (r.enabled && r.gameObject.activeInHierarchy && r.gameObject.name.StartsWith("Compass"))
+                    marks.Add(new KeyValuePair<string, Bounds>(r.gameObject.name, r.bounds));
+            Assert.IsTrue(marks.Count >= 15, "the compass's base, marks, lights and digits: " + marks.Count);
+            for (int s = 0; s < 4; s++)
+            {
+                for (int i = 0; i < controller.handArea.hands[s].Count; i++)
+                    if (s != 0)
+                        marks.Add(new KeyValuePair<string, Bounds>("seat " + s + "'s hand " + i,
+                                                                   controller.handArea.hands[s][i].faceRenderer.bounds));
+                for (int g = 0; g < controller.meldArea.meldGroups[s].Count; g++)
+                    foreach (Majiang m in controller.meldArea.meldGroups[s][g].tiles)
+                        if (m.IsShown()) marks.Add(new KeyValuePair<string, Bounds>("seat " + s + "'s meld " + g, m.faceRenderer.bounds));
+            }
+            var faults = new List<string>();
+            for (int s = 0; s < 4; s++)
+            {
+                List<Majiang> pool = controller.discardArea.pools[s];
+                for (int i = 0; i < pool.Count; i++)
+                {
+                    Assert.IsTrue(pool[i].IsShown() && InView(pool[i]), "seat " + s + "'s pool tile " + i + " is shown in view");
+                    Bounds own = pool[i].faceRenderer.bounds;
+                    string what = "seat " + s + "'s pool tile " + i + " " + own;
+                    foreach (KeyValuePair<string, Bounds> o in marks)
+                        if (CoverOnTheTable(own, o.Value)) faults.Add(what + " lies on " + o.Key + " " + o.Value);
+                    for (int q = s + 1; q < 4; q++)
+                        for (int k = 0; k < controller.discardArea.pools[q].Count; k++)
+                            if (CoverOnTheTable(own, controller.discardArea.pools[q][k].faceRenderer.bounds))
+                                faults.Add(what + " crosses seat " + q + "'s pool tile " + k);
                 }
             }
             Assert.AreEqual("", string.Join("\n", faults.ToArray()));
@@ -581,6 +675,90 @@ namespace TavroGameTests
                 }
             }
             Assert.AreEqual(0, faults.Count, string.Join("\n", faults.ToArray()));
+        }
+
+        // The seats' details open off the felt's middle: none lies over a
+        // tile of a full pool, as the table's camera draws the pools under
+        // the interface. The own seat's details opened over the own pool.
+        [Test]
+        public void NoSeatsDetailsLieOverAPool()
+        {
+            Load();
+            TableController controller = TableController.Instance;
+            var pools = new List<byte>[4];
+            for (int s = 0; s < 4; s++) pools[s] = Repeated("21 22 23 24 25 26", 4);
+            controller.discardArea.RestorePools(pools, 100);
+            TableButtonsPanel plates = TableButtonsPanel.Instance;
+            for (byte k = 0; k < 4; k++) plates.ShowDetail(k);
+            Advance(0.5f);
+            Camera tableCamera = DrawingLayer(TableSceneUtil.TableLayer);
+            Camera interfaceCamera = DrawingLayer(plates.gameObject.layer);
+            Assert.IsTrue(tableCamera != null && interfaceCamera != null && tableCamera != interfaceCamera,
+                          "the table's and the interface's cameras");
+            Transform root = plates.transform.parent;
+            var faults = new List<string>();
+            for (int k = 0; k < 4; k++)
+            {
+                Rect details = InterfaceRect(interfaceCamera, root, plates.detailPanels[k]);
+                Assert.IsTrue(details.width > 0f && details.height > 0f, "details " + k + " are drawn: " + details);
+                for (int s = 0; s < 4; s++)
+                    for (int i = 0; i < controller.discardArea.pools[s].Count; i++)
+                    {
+                        Rect tile = ScreenRect(tableCamera, controller.discardArea.pools[s][i].faceRenderer.bounds);
+                        if (Overlap(details, tile))
+                            faults.Add("details " + k + " " + details + " lie over seat " + s + "'s pool tile " + i + " " + tile);
+                    }
+            }
+            Assert.AreEqual("", string.Join("\n", faults.ToArray()));
+        }
+
+        // In the winner's view at a hand's end, the table zoomed onto the own
+        // row, the table's notice ("请准备") lies clear of every tile the view
+        // shows: it lay across the zoomed table, over the pools and the melds.
+        [Test]
+        public void TheNoticeLiesClearOfTheTilesInTheWinnersView()
+        {
+            Load();
+            TableController controller = TableController.Instance;
+            var melds = new List<byte>[4];
+            var kinds = new List<PaiOper>[4];
+            var pools = new List<byte>[4];
+            for (int s = 0; s < 4; s++)
+            {
+                melds[s] = Codes("10");
+                kinds[s] = new List<PaiOper> { PaiOper.Pung };
+                pools[s] = Repeated("21 22 23 24 25 26", 2);
+            }
+            controller.handArea.DealHands(new byte[] { 14, 11, 11, 11 }, Codes("13 14 15 16 17 18 21 22 23 24 25"));
+            controller.meldArea.RestoreMelds(melds, kinds);
+            controller.discardArea.RestorePools(pools, 100);
+            // The hand is over: the own row shows on the table, every row lies down.
+            foreach (Majiang t in controller.handArea.hands[0])
+                if (t.IsShown()) t.ShowOnTableLayer(true);
+            controller.handArea.LayDownHand(0);
+            controller.handArea.LayDownOtherHands(0);
+            TableCameraMover.Instance.FocusOnWinner(0);
+            Advance(1.5f);
+            TableNoticePanel.Instance.ShowNotice(3, 0f);
+            BehaviourHost.RunFrames(1, 0.02f);
+            Camera tableCamera = DrawingLayer(TableSceneUtil.TableLayer);
+            Camera handCamera = DrawingLayer(TableSceneUtil.HandLayer);
+            Camera interfaceCamera = DrawingLayer(TableNoticePanel.Instance.gameObject.layer);
+            Rect notice = InterfaceRect(interfaceCamera, TableNoticePanel.Instance.transform.parent, TableNoticePanel.Instance.transform);
+            Assert.IsTrue(notice.width > 0f && notice.height > 0f, "the notice is drawn: " + notice);
+            var faults = new List<string>();
+            foreach (Majiang m in Object.FindObjectsOfType(typeof(Majiang)))
+            {
+                if (!m.IsShown() || m.faceRenderer == null || !m.faceRenderer.gameObject.activeInHierarchy) continue;
+                int layer = m.gameObject.layer;
+                Camera cam = layer == TableSceneUtil.TableLayer ? tableCamera : layer == TableSceneUtil.HandLayer ? handCamera : null;
+                if (cam == null) continue;
+                Vector3 v = cam.WorldToViewportPoint(m.faceRenderer.bounds.center);
+                if (v.z <= 0f || v.x < 0f || v.x > 1f || v.y < 0f || v.y > 1f) continue;
+                Rect tile = ScreenRect(cam, m.faceRenderer.bounds);
+                if (Overlap(notice, tile)) faults.Add("the notice " + notice + " lies over " + PathOf(m.transform) + " " + tile);
+            }
+            Assert.AreEqual("", string.Join("\n", faults.ToArray()));
         }
 
         [Test]

@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Reflection;
 using TavroEngine;
 using TavroTest;
 using Object = TavroEngine.Object;
@@ -103,6 +104,15 @@ namespace TavroGameTests
             area.seatAnchors = anchors;
             area.tilePrefab = prefab;
             return area;
+        }
+
+        /// Sets a behaviour's scene field by name, as a level's data does: a
+        /// name the script does not declare (a field of an older script) is
+        /// left out, as the level's reader leaves it out.
+        public static void SetSceneField(Component behaviour, string name, object value)
+        {
+            FieldInfo field = behaviour.GetType().GetField(name, BindingFlags.Instance | BindingFlags.Public);
+            if (field != null) field.SetValue(behaviour, value);
         }
 
         /// The count of tile objects alive in the scene.

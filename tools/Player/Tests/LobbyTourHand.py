@@ -31,12 +31,13 @@ OFFER = (204, -200)
 DISCARD_AT, PUNG_AT, THROW_AT, WIN_AT = 500, 740, 1010, 1250
 
 
-# The table's notice in the middle above the compass; the status panel's
-# first button (坐下) at the left, drawn at 1.5 times its size.
-NOTICE = (0, 120)
-# A point of the notice's left part that the felt shows through once it is
-# closed (the winner's view has moved the compass under the notice's middle).
-NOTICE_LEFT = (-132, 120)
+# The table's notice under the felt, clear of the row laid down on its near
+# edge (a point of its panel beside the text); the status panel's first
+# button (坐下) at the left, drawn at 1.5 times its size.
+NOTICE = (150, -262)
+# A point of the notice's left part, which a click on the notice leaves
+# drawn.
+NOTICE_LEFT = (-132, -262)
 STATUS_0 = (-360, -300)
 NOTICE_SHOWN = (10, 30, 60, 85, 40, 60)
 TABLE_FELT = (18, 32, 85, 110, 55, 75)
@@ -96,7 +97,7 @@ def steps():
              act=[click(*NOTICE)], act_settle=40, hall_after=False,
              requests=["3/3"],
              logs=["TableLevelSwitch: the hand is over at table 1"],
-             pixels=[("before", NOTICE[0], NOTICE[1], TABLE_FELT, "a notice before the hand's end"),
+             pixels=[("before", NOTICE[0], NOTICE[1], TABLE_BACK, "a notice before the hand's end"),
                      ("open", NOTICE[0], NOTICE[1], NOTICE_SHOWN, "the notice 请准备 is not drawn"),
                      ("open", STATUS_0[0], STATUS_0[1], STATUS_BLUE, "the status button 坐下 is not drawn"),
                      ("open", NOTICE_LEFT[0], NOTICE_LEFT[1], NOTICE_SHOWN, "the notice's left part is not drawn"),

@@ -137,7 +137,7 @@ def steps():
              box=(-260, -110, 300, 30)),
         # Raised by the server's first answer to a chat line; it scrolls at
         # 50 units a second and has left the strip some 20 seconds later.
-        Step("announcement marquee", "raised by the server with the first chat line", box=(0, 345, 600, 30),
+        Step("announcement marquee", "raised by the server with the first chat line", box=(-262, 345, 476, 30),
              settle=0, close=[wait(1000)], logs=["AnnouncementMarquee: 【系统】"]),
         # The servers released the settlement (at the second keep-alive after
         # it, 15 to 30 seconds on, while the chat steps run): the ticker went
