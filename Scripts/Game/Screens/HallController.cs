@@ -196,13 +196,6 @@ public class HallController : MonoBehaviour
         if (list != null) list.Show(rooms, GameState.seats[0]);
     }
 
-    /// The hall level loaded again after a hand brings a new room list
-    /// screen, which has never seen the rooms: the hub keeps the list of the
-    /// sign-in for the whole session (it ignores a second 2/10 while it holds
-    /// one), so the screen is filled from it, without being opened. Without
-    /// a held list the hub asks the server again. The hall's and the
-    /// companion bar's 房间 did nothing after a hand and the menu's opened
-    /// an empty list.
     /// The table is left: the hall, kept beside the table level, opens on
     /// its hall screen again with its companion bar, the room list filled
     /// and the room of the hand left.
@@ -223,6 +216,10 @@ public class HallController : MonoBehaviour
         RoomListScreen.LeaveRoomAfterHand();
     }
 
+    /// The hub keeps the room list of the sign-in for the whole session (it
+    /// ignores a second 2/10 while it holds one): the room list screen is
+    /// filled from it, without being opened, as a hall level loaded after
+    /// the sign-in needs; without a held list the hub asks the server again.
     static void RestoreRoomList()
     {
         if (WebRequests.roomTypes.Count > 0)

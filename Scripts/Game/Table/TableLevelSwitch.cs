@@ -46,13 +46,19 @@ public class TableLevelSwitch : MonoBehaviour
     /// takes the hall's clicks.
     public GameObject hallCamera;
 
-    /// The hall's switch, kept for the run.
+    /// The hall's switch, kept for the run, and the table level's while it
+    /// stands.
     static TableLevelSwitch hall;
+    static TableLevelSwitch standing;
 
     bool subscribed;
     bool loading;
     /// On the hall's switch: the table level stands and the hall is aside.
     bool away;
+    /// On the hall's switch: the table is left and the hall waits for its
+    /// level to go.
+    bool returning;
+    int tablesVisited;
 
     public static TableLevelSwitch Hall { get { return hall; } }
     public bool IsAway { get { return away; } }
@@ -62,6 +68,7 @@ public class TableLevelSwitch : MonoBehaviour
         if (atTable)
         {
             MessageLogic.AtTableLevel = true;
+            standing = this;
             if (hall != null) hall.StepAside();
             MessageLogic.OnTableRelayB += OnTableRelay;
             if (TableMessageHandler.Instance != null && GameState.CountPresent() == GameState.SeatCount)
@@ -100,6 +107,7 @@ public class TableLevelSwitch : MonoBehaviour
     void OnDestroy()
     {
         if (hall == this) hall = null;
+        if (standing == this) standing = null;
         if (!subscribed) return;
         MessageLogic.OnTableRelayB -= OnTableRelay;
         MessageLogic.OnTableRelayB -= OnHallTableRelay;
@@ -134,16 +142,37 @@ public class TableLevelSwitch : MonoBehaviour
     public void StepAside()
     {
         away = true;
+        returning = false;
+        tablesVisited++;
         loading = false;
         if (hallCamera != null) hallCamera.SetActiveRecursively(false);
+        ChatLogScreen.PutAway();
         Debug.Log("TableLevelSwitch: the hall steps aside for the table");
     }
 
-    /// The table is left: the hall is shown again as the player left it,
-    /// on its hall screen.
+    /// The table is left: once the level after it has taken the table's
+    /// objects away the hall is shown again as the player left it, on its
+    /// hall screen. Shown at once, the hall drew over the table's last frame
+    /// and was back before the table level had gone.
     void OnHallTableRelay(int code)
     {
-        if (code != TableLeftRelay || !away) return;
+        if (code != TableLeftRelay || !away || returning) return;
+        returning = true;
+        StartCoroutine(ComeBackAfterTheTable(tablesVisited));
+    }
+
+    IEnumerator ComeBackAfterTheTable(int visit)
+    {
+        int frames = 0;
+        do
+        {
+            yield return null;
+            frames++;
+        } while (standing != null && frames < TableLoadFrames);
+        // Another table taken meanwhile keeps the hall aside.
+        if (visit != tablesVisited) yield break;
+        returning = false;
+        if (!away) yield break;
         away = false;
         MessageLogic.AtTableLevel = false;
         if (hallCamera != null) hallCamera.SetActiveRecursively(true);

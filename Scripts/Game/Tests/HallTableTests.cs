@@ -125,10 +125,45 @@ namespace TavroGameTests
         void StandUp(TableLevelSwitch hallSwitch)
         {
             MessageLogic.OnTableClosed();
+            // Nothing of the hall over the table's last frame: it comes back
+            // once the level after the table has taken the table away.
+            Assert.IsTrue(hallSwitch.IsAway, "the hall waits for the table level to go");
+            Assert.IsFalse(hallSwitch.hallCamera.activeInHierarchy, "its camera is still off");
             BehaviourHost.RunFrames(4, 0.02f);
             Assert.IsTrue(TableController.Instance == null, "the table level is gone");
             Assert.IsFalse(hallSwitch.IsAway, "the hall is back");
             Assert.IsTrue(hallSwitch.hallCamera.activeInHierarchy, "the hall's camera is on again");
+        }
+
+        [Test]
+        public void TheChatEntryAndTheLogOpenInTheHallAreClosedAtTheTableAndStaySoAfterIt()
+        {
+            MessageLogic.Phase = 3;
+            TableLevelSwitch hallSwitch = HallSwitch();
+            ChatLogScreen log = Only<ChatLogScreen>();
+            ScreenBase chat = ScreenBase.Find(ChatLogScreen.ChatScreenName);
+            Assert.IsNotNull(chat, "the hall's chat entry");
+            // In the lobby the player opens the chat entry and folds the log
+            // out, then enters a room.
+            log.ApplyVisibility(true, true);
+            ScreenBase.SetScreenVisible(ChatLogScreen.ChatScreenName, true);
+            log.SetLogOpen(true);
+            GameObject panel = ChatLogScreen.logPanel.gameObject;
+            Assert.IsTrue(chat.isShown && panel.activeInHierarchy, "open in the hall");
+            GameObject typing = UICamera.GetSelection();
+            Assert.IsNotNull(typing, "the keys go to the hall");
+
+            SitDown(hallSwitch, 7);
+            Assert.IsFalse(chat.isShown || chat.gameObject.activeSelf, "the chat entry is closed at the table");
+            Assert.IsFalse(panel.activeSelf, "the log is folded in");
+            GameObject selected = UICamera.GetSelection();
+            Assert.IsTrue(selected == null || !selected.transform.IsChildOf(chat.transform),
+                          "the hidden entry keeps no keys typed at the table");
+            PlayHand();
+            StandUp(hallSwitch);
+            Assert.IsFalse(chat.isShown, "the hall after the hand has its chat entry closed");
+            Assert.IsFalse(panel.activeSelf, "and its log folded in");
+            Assert.IsTrue(log.gameObject.activeInHierarchy, "with the log's buttons shown");
         }
 
         [Test]
