@@ -18,7 +18,8 @@ using TavroEngine;
 /// answer it, the table level sends the ready at start; otherwise the
 /// controller sends it when the list comes. Leaving the table (table relay
 /// 3) loads the empty level that follows a table, which takes the table's
-/// objects away, and the hall comes back as it was, on its hall screen. A
+/// objects away; then the hall comes back on its hall screen, as a hall
+/// freshly entered (its chat entry closed when the table was taken). A
 /// table level the engine refuses (its files cannot be read, or an object
 /// in them is damaged) leaves the hall in place: the player is told in the
 /// message panel and the seat is left with the leave request, where the

@@ -170,8 +170,8 @@ def own_hand_in_view(frame):
 
 def log_keeps(lines):
     """The log folds out with the session's lines: those said before the
-    hand too (the hall's log goes with the hall while the player sits at a
-    table)."""
+    hand too, and each line said at the table once (the hall's log, kept
+    beside the table, hears them there)."""
     def check(frame):
         problems = log_folds_out(frame)
         shown = text_lines(frame("open"), LOG_LINES)
