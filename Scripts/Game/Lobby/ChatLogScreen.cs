@@ -42,20 +42,24 @@ public class ChatLogScreen : ScreenBase
     public static ScrollingTextList logList;
     public static WidgetPanel logPanel;
 
-    /// The log lines of the session, oldest first: the hall's log is unloaded
-    /// with the hall while the player sits at a table, and the hall that comes
-    /// back after a hand shows them again with the lines said meanwhile.
+    /// The log lines of the session, oldest first: a log made anew (a hall
+    /// level loaded after the session began) shows them again.
     static readonly List<string> sessionLines = new List<string>();
+    /// The logs that hear the hub's chat lines themselves.
+    static int listening;
 
     public static IList<string> SessionLines { get { return sessionLines.AsReadOnly(); } }
+
+    /// True while a log hears the hub's chat lines: the hall's, kept beside
+    /// the table; nobody else hands them to the log then.
+    public static bool HearsTheHub { get { return listening > 0; } }
 
     protected override void OnScreenInit()
     {
         Init();
         ApplyVisibility(false, false);
-        // The hall level loaded again after a hand is the lobby already: no
-        // new lobby entry (2/1) comes to open the log, whose 聊天 and 记录
-        // were gone from the hall after the first hand.
+        // A log made once the player is in the lobby (a hall level loaded
+        // after the sign-in) hears no new lobby entry (2/1) to open it.
         if (MessageLogic.Phase == 3 && ConnectionManager.IsConnected()) ApplyVisibility(true, true);
     }
 
@@ -68,6 +72,7 @@ public class ChatLogScreen : ScreenBase
         if (logOnLobbyEntry) MessageLogic.OnMsg2x1 += OnLobbyEntered;
         MessageLogic.OnLoggedOut += OnTableEntered;
         MessageLogic.OnMsg3Seat += OnChatLine;
+        listening++;
         inputButton = FindChild(InputButtonName);
         if (inputButton != null) ScreenParts.Relay(inputButton).clickHandler = OnInputButtonClicked;
         toggleButton = FindChild(ToggleButtonName);
@@ -89,6 +94,7 @@ public class ChatLogScreen : ScreenBase
         if (logOnLobbyEntry) MessageLogic.OnMsg2x1 -= OnLobbyEntered;
         MessageLogic.OnLoggedOut -= OnTableEntered;
         MessageLogic.OnMsg3Seat -= OnChatLine;
+        listening--;
     }
 
     public override void ApplyVisibility(bool show, bool companion)
@@ -152,6 +158,27 @@ public class ChatLogScreen : ScreenBase
         chat.gameObject.SendMessage(OpenedMessage, gameObject, SendMessageOptions.DontRequireReceiver);
     }
 
+    /// A table is taken beside the kept hall: the chat entry closes and gives
+    /// up the keys, and the log folds in, so that the hall comes back after
+    /// the table as a hall freshly entered. Left open, the entry's input kept
+    /// the keys typed at the table, and both were still open in the hall
+    /// after the hand.
+    public static void PutAway()
+    {
+        ScreenBase chat = Find(ChatScreenName);
+        if (chat != null && chat.isShown)
+        {
+            GameObject selected = UICamera.GetSelection();
+            if (selected != null && selected.transform.IsChildOf(chat.transform)) UICamera.SetSelection(null);
+            SetScreenVisible(ChatScreenName, false);
+        }
+        if (logPanel != null && logPanel.gameObject.active)
+        {
+            logPanel.gameObject.SetActiveRecursively(false);
+            logPanel.enabled = false;
+        }
+    }
+
     public void OnToggleClicked(GameObject button)
     {
         if (logPanel != null) SetLogOpen(!logPanel.gameObject.active);
@@ -209,8 +236,8 @@ public class ChatLogScreen : ScreenBase
         return TextTable.Field(kind == 1 ? 82 : 83) + text;
     }
 
-    /// Static: at a table, where the hall's log is unloaded, the table's
-    /// bubbles hand the lines here themselves.
+    /// Static: at a table without the hall's log the table's bubbles hand
+    /// the lines here themselves.
     public static void AppendChat(int kind, int form, int seat, int flags, string text)
     {
         text = text ?? "";

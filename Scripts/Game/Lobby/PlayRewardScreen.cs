@@ -7,6 +7,7 @@ using TavroEngine;
 /// presence. The exact target asks the server for its reward (2/50 with 2).
 public class PlayRewardScreen : ScreenBase
 {
+    public const string ScreenName = "Play Reward";
     public const string RewardButtonName = "Reward Button";
     public const string ProgressLabelName = "Progress Label";
     public const string NoticeLabelName = "Notice Label";
@@ -42,9 +43,6 @@ public class PlayRewardScreen : ScreenBase
             MessageLogic.OnMsg2x50 += OnRewardAnswer;
             MessageLogic.OnTableRelayA += OnGameCounted;
         }
-        // Nothing else shows the panel: on the desktop builds it stands in
-        // the hall's corner while the player is in the lobby.
-        if (desktop) MessageLogic.OnMsg2x1 += OnLobbyEntered;
         MessageLogic.OnLoggedOut += OnTableEntered;
         GameObject button = FindChild(RewardButtonName);
         if (button != null)
@@ -68,14 +66,8 @@ public class PlayRewardScreen : ScreenBase
             noticeLabel.SetText("");
             noticeLabel.enabled = false;
         }
-        // A panel made once the player is in the lobby (the hall loaded again
-        // after a table hand) shows at once.
-        ApplyVisibility(desktop && MessageLogic.Phase == 3, false);
-    }
-
-    public void OnLobbyEntered(int result, Player player)
-    {
-        if (result == 1) ApplyVisibility(true, false);
+        // Hidden until a screen shows it by name (the system bar's toggle).
+        ApplyVisibility(false, false);
     }
 
     void OnDestroy()
@@ -83,7 +75,6 @@ public class PlayRewardScreen : ScreenBase
         MessageLogic.OnMsg2x50 -= OnRewardAnswer;
         MessageLogic.OnTableRelayA -= OnGameCounted;
         MessageLogic.OnLoggedOut -= OnTableEntered;
-        MessageLogic.OnMsg2x1 -= OnLobbyEntered;
     }
 
     static void SetCollider(GameObject button, bool enabled)

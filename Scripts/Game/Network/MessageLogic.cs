@@ -50,6 +50,9 @@ public partial class MessageLogic : MonoBehaviour
     public static bool HandFinished;
     public static bool InMatchTable;
     public static int HandsPlayed;
+    /// True while the table level stands, from its start until the table is
+    /// left; the hall stays loaded beside it.
+    public static bool AtTableLevel;
     public static bool FeatureFlagA;
     public static bool FeatureFlagB;
 
@@ -243,7 +246,7 @@ public partial class MessageLogic : MonoBehaviour
         int played = HandsPlayed;
         if (series > 0)
         {
-            RaiseForHall(() => OnTableRelayA, h => h(2, played));
+            Raise(OnTableRelayA, h => h(2, played));
         }
         LocalPlayer.Status = 10;
         RequestMsg3x3(LocalPlayer.DisplayUserId());
@@ -270,7 +273,7 @@ public partial class MessageLogic : MonoBehaviour
                 return true;
             }
         }
-        RaiseTableLeft();
+        Raise(OnTableRelayB, h => h(3));
         return false;
     }
 
@@ -278,7 +281,7 @@ public partial class MessageLogic : MonoBehaviour
     {
         InMatchTable = false;
         LocalPlayer.inMatch = false;
-        RaiseTableLeft();
+        Raise(OnTableRelayB, h => h(3));
         return false;
     }
 

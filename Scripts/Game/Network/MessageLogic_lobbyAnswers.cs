@@ -624,7 +624,7 @@ public partial class MessageLogic
             for (int slot = 0; slot < 7; slot++) coins.Add(new MatchCoin((byte)slot, r.I32()));
         if (r.Short) return r.Drop();
         if (b != 1) return 0;
-        RaiseForHall(() => OnMsg2x50, h => h(a, coins));
+        Raise(OnMsg2x50, h => h(a, coins));
         if (a > 2)
         {
             RequestMsg2x60(1, 0, 0);

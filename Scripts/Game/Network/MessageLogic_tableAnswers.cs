@@ -60,7 +60,7 @@ public partial class MessageLogic
             // A seat given up in the hall (on the way back from a hand) leaves
             // the player in the lobby as the game login did: without the
             // lobby byte the player's own chat lines found no seat there.
-            if (Phase == 3 && !HoldingForHall) p.atTable = true;
+            if (Phase == 3 && !AtTableLevel) p.atTable = true;
             break;
         }
         return 0;

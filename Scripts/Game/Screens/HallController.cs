@@ -102,18 +102,14 @@ public class HallController : MonoBehaviour
         SharedReferenceB = sharedReferenceB;
         LobbyGroup = lobbyGroup != null ? lobbyGroup : SceneLookup.Find(lobbyGroupName);
         string first = string.IsNullOrEmpty(firstScreen) ? HallScreenName : firstScreen;
-        // Back from the table the player is still signed in: the hall opens.
+        // A hall that starts while the player is signed in opens on the hall.
         if (ConnectionManager.IsConnected()) first = HallScreenName;
         companionAllowed = first == HallScreenName;
         ScreenBase.SetScreenVisible(first, true);
         // The companion bar's shortcuts lead around the lobby: it waits for
         // the hall on a scene that begins with the sign-in.
         if (first != HallScreenName) SetCompanionVisible(false);
-        if (ConnectionManager.IsConnected() && MessageLogic.Phase == 3)
-        {
-            RestoreRoomList();
-            RoomListScreen.LeaveRoomAfterHand();
-        }
+        if (ConnectionManager.IsConnected() && MessageLogic.Phase == 3) RejoinLobby();
         // The web catalogue's downloads run on the hall; its start-up routine
         // runs when the lobby is entered.
         DownloadHelper.Host = this;
@@ -200,13 +196,30 @@ public class HallController : MonoBehaviour
         if (list != null) list.Show(rooms, GameState.seats[0]);
     }
 
-    /// The hall level loaded again after a hand brings a new room list
-    /// screen, which has never seen the rooms: the hub keeps the list of the
-    /// sign-in for the whole session (it ignores a second 2/10 while it holds
-    /// one), so the screen is filled from it, without being opened. Without
-    /// a held list the hub asks the server again. The hall's and the
-    /// companion bar's 房间 did nothing after a hand and the menu's opened
-    /// an empty list.
+    /// The table is left: the hall, kept beside the table level, opens on
+    /// its hall screen again with its companion bar, the room list filled
+    /// and the room of the hand left.
+    public static void BackFromTable()
+    {
+        companionAllowed = true;
+        ScreenBase.SetScreenVisible(HallScreenName, true);
+        SetCompanionVisible(true);
+        if (ConnectionManager.IsConnected() && MessageLogic.Phase == 3) RejoinLobby();
+        Debug.Log("HallController: back from the table, the hall is shown");
+    }
+
+    /// Back in the lobby after a hand: the room list as the hall held it and
+    /// the room of the hand left.
+    static void RejoinLobby()
+    {
+        RestoreRoomList();
+        RoomListScreen.LeaveRoomAfterHand();
+    }
+
+    /// The hub keeps the room list of the sign-in for the whole session (it
+    /// ignores a second 2/10 while it holds one): the room list screen is
+    /// filled from it, without being opened, as a hall level loaded after
+    /// the sign-in needs; without a held list the hub asks the server again.
     static void RestoreRoomList()
     {
         if (WebRequests.roomTypes.Count > 0)

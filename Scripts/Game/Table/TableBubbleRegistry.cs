@@ -2,10 +2,11 @@ using TavroEngine;
 
 /// The table's speech bubbles, one per seat in the order of the game state's
 /// seats, reachable through a static array that the last registry to wake
-/// replaces. While a registry lives it is the chat log's seat bubbles, and it
-/// hands the hub's chat lines to the chat log's routine itself: the hall's
-/// log, which hears them in the lobby, is unloaded with the hall while the
-/// player sits at the table.
+/// replaces. While a registry lives it is the chat log's seat bubbles, and
+/// when no hall's log hears the hub (a table level without the hall beside
+/// it) it hands the hub's chat lines to the chat log's routine itself. With
+/// the hall's log kept beside the table both handed every line on, and the
+/// log held each line of the table twice.
 public class TableBubbleRegistry : MonoBehaviour
 {
     public const float ShowSeconds = 10f;
@@ -43,6 +44,7 @@ public class TableBubbleRegistry : MonoBehaviour
 
     void OnChatLine(int kind, int form, int seat, int flags, string text)
     {
+        if (ChatLogScreen.HearsTheHub) return;
         ChatLogScreen.AppendChat(kind, form, seat, flags, text);
     }
 

@@ -552,64 +552,6 @@ namespace TavroGameTests
             }
         }
 
-        /// The table level replaces the hall: the level's objects go.
-        void UnloadHall()
-        {
-            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
-            {
-                var go = (GameObject)o;
-                if (go != null && go.transform.parent == null && !kept.Contains(go)) Object.DestroyImmediate(go);
-            }
-            BehaviourHost.RunFrames(1, 0.02f);
-        }
-
-        /// The hall level again, with the level switch the player's hall carries.
-        void LoadHallWithItsSwitch()
-        {
-            Application.LoadLevelAdditive(LevelName);
-            new GameObject("Table Level Switch").AddComponent<TableLevelSwitch>();
-            BehaviourHost.RunFrames(6, 0.02f);
-        }
-
-        [Test]
-        public void WhatTheHubHeardAtTheTableRaisesTheHallsPopupsOnceTheHallIsBack()
-        {
-            EnterLobby();
-            UnloadHall();
-            Assert.AreEqual(0, AllInLevel<TableRewardPopup>().Count, "no hall while at the table");
-            MessageLogic.TableLevelStarted();
-            Assert.IsTrue(MessageLogic.HoldingForHall);
-            // The hand's rewards, then the table is left: nobody in the hall hears them yet.
-            hub.Deliver(2, 50, LobbyFixture.Amounts(2, 0, 0, 7));
-            hub.Deliver(2, 50, LobbyFixture.Amounts(3, 0, 0, 0, 0, 0, 20));
-            MessageLogic.OnTableClosed();
-
-            LoadHallWithItsSwitch();
-            Assert.IsFalse(MessageLogic.HoldingForHall, "the hall's start ends the keeping");
-            List<TableRewardPopup> popups = AllInLevel<TableRewardPopup>();
-            Assert.AreEqual(1, popups.Count, "the hall is back");
-            TableRewardPopup table = popups[0];
-            Assert.IsTrue(TableRewardPopup.isShowing && table.gameObject.active, "the table reward shows in the hall");
-            Assert.IsTrue(table.amountLabel.text.Contains("7" + TextTable.UnitName(2)), table.amountLabel.text);
-            Assert.AreEqual(1, AwardNoticePopup.queue.Count, "the award notice waits for the table reward");
-            // It slides in first, on the toolkit's real-time clock.
-            Vector3 start = table.transform.localPosition;
-            hub.RunFor(400);
-            Assert.IsTrue(start.y > 300f, "it comes in from above the window: " + start);
-            Assert.AreNear(0.0, table.transform.localPosition.y, 1e-3, "and stands in the middle");
-            ClickThroughCamera(table.okButton, "the table reward's button");
-            hub.RunFor(400);
-            Assert.IsFalse(table.gameObject.active, "dismissed");
-            Assert.AreEqual(0, AwardNoticePopup.queue.Count, "then the award notice has its turn");
-
-            // Back at the table and out again with nothing to tell: nothing shows twice.
-            UnloadHall();
-            MessageLogic.TableLevelStarted();
-            MessageLogic.OnTableClosed();
-            LoadHallWithItsSwitch();
-            Assert.IsFalse(TableRewardPopup.isShowing, "no reward this time");
-        }
-
         /// The hall's strips, which stay up beside the lobby's screens.
         static readonly string[] Strips = { "Chat", "Chat Log", "Marquee", "Match Ticker", "State Ticker", "Play Reward" };
 

@@ -241,27 +241,31 @@ namespace TavroGameTests
         }
 
         [Test]
-        public void WhatTheTableRaisesReachesEachSubscriberOnceWhenTheHallIsBack()
+        public void WhatTheTableRaisesReachesItsSubscribersWhenItHappensAndOnce()
         {
             hub.ConnectRecorder();
             GameConfigTable.Config.serverLimit = 4;
-            List<string> staying = new List<string>(), hall = new List<string>();
-            // A subscriber through both levels, and one of the hall that comes back.
-            MessageLogic.OnTableRelayA += (code, played) => staying.Add("a" + played);
-            MessageLogic.OnTableRelayB += code => staying.Add("b" + code);
-            MessageLogic.OnMsg2x50 += (key, coins) => staying.Add("r" + key);
-            MessageLogic.TableLevelStarted();
-            MessageLogic.OnHandFinished();
-            hub.Deliver(2, 50, LobbyFixture.Amounts(2, 0, 0, 7));
-            MessageLogic.OnTableClosed();
-            Assert.AreEqual("a1 b2 r2 b3", string.Join(" ", staying.ToArray()), "heard at the table");
-            MessageLogic.OnTableRelayA += (code, played) => hall.Add("a" + played);
-            MessageLogic.OnTableRelayB += code => hall.Add("b" + code);
-            MessageLogic.OnMsg2x50 += (key, coins) => hall.Add("r" + key);
-            MessageLogic.HallLevelStarted();
-            Assert.AreEqual("a1 b2 r2 b3", string.Join(" ", staying.ToArray()), "nothing heard twice");
-            Assert.AreEqual("a1 r2 b3", string.Join(" ", hall.ToArray()),
-                            "the hall hears what was kept for it, once (the hand's end reaches the table only)");
+            List<string> heard = new List<string>();
+            MessageLogic.OnTableRelayA += (code, played) => heard.Add("a" + played);
+            MessageLogic.OnTableRelayB += code => heard.Add("b" + code);
+            MessageLogic.OnMsg2x50 += (key, coins) => heard.Add("r" + key);
+            // The table level stands: the hall's listeners live beside it.
+            MessageLogic.AtTableLevel = true;
+            try
+            {
+                MessageLogic.OnHandFinished();
+                Assert.AreEqual("a1 b2", string.Join(" ", heard.ToArray()), "the hand's end, as it happens");
+                hub.Deliver(2, 50, LobbyFixture.Amounts(2, 0, 0, 7));
+                Assert.AreEqual("a1 b2 r2", string.Join(" ", heard.ToArray()), "the reward's answer, as it comes");
+                MessageLogic.OnTableClosed();
+                MessageLogic.AtTableLevel = false;
+                hub.RunFor(100);
+                Assert.AreEqual("a1 b2 r2 b3", string.Join(" ", heard.ToArray()), "the table left, and nothing again after it");
+            }
+            finally
+            {
+                MessageLogic.AtTableLevel = false;
+            }
         }
 
         [Test]

@@ -431,12 +431,11 @@ namespace TavroGameTests
             Assert.AreEqual(1, voices.Count, "the phrase is spoken");
         }
 
-        [Test]
-        public void AtTheTableTheBubbleRegistryShowsALineInTheSendersBubbleForTenSeconds()
+        /// The table's bubble registry with its four seat bubbles, as the
+        /// table level brings it.
+        TextBubble[] NewRegistry(out GameObject board)
         {
-            // The hall's log is unloaded at the table; the table's registry takes the lines.
-            TavroEngine.Object.DestroyImmediate(log.gameObject);
-            GameObject board = lobby.Root("Seat Bubbles");
+            board = lobby.Root("Seat Bubbles");
             board.SetActive(false);
             var registry = board.AddComponent<TableBubbleRegistry>();
             var seatBubbles = new TextBubble[4];
@@ -450,6 +449,36 @@ namespace TavroGameTests
             registry.labels = seatBubbles;
             board.SetActive(true);
             lobby.Hub.Frames(1);
+            return seatBubbles;
+        }
+
+        [Test]
+        public void BesideTheHallsLogATableLineIsLoggedOnceAndShownInItsSeatsBubble()
+        {
+            // The hall is kept beside the table: its log and the table's
+            // registry both live, and both hear the hub.
+            GameObject board;
+            TextBubble[] seatBubbles = NewRegistry(out board);
+            Assert.IsTrue(ChatLogScreen.HearsTheHub, "the hall's log hears the hub");
+            GameState.UpdatePresence(new byte[] { 1, 1, 1, 1 });
+            for (int k = 0; k < 4; k++) GameState.seats[k].TablePosition = (byte)k;
+            lobby.Hub.Deliver(HallSession.SeatLine(1, "电脑1", "大家好，多多关照！"));
+            Assert.AreSequenceEqual(new[] { "【电脑1】说：大家好，多多关照！" }, Texts(logList), "the hall's log holds the line once");
+            Assert.AreEqual(1, ChatLogScreen.SessionLines.Count, "and the session keeps it once");
+            Assert.IsTrue(seatBubbles[1].view.enabled, "the sender's bubble shows it");
+            Assert.AreEqual("大家好，多多关照！", seatBubbles[1].label.text);
+            TavroEngine.Object.DestroyImmediate(board);
+            TavroEngine.Object.DestroyImmediate(log.gameObject);
+            Assert.IsFalse(ChatLogScreen.HearsTheHub, "a log that goes hears nothing");
+        }
+
+        [Test]
+        public void AtTheTableTheBubbleRegistryShowsALineInTheSendersBubbleForTenSeconds()
+        {
+            // A table level without the hall's log: the table's registry takes the lines.
+            TavroEngine.Object.DestroyImmediate(log.gameObject);
+            GameObject board;
+            TextBubble[] seatBubbles = NewRegistry(out board);
             // The own seat at position 2; the seats after it at 3, 0 and 1.
             GameState.UpdatePresence(new byte[] { 1, 1, 1, 1 });
             for (int k = 0; k < 4; k++) GameState.seats[k].TablePosition = (byte)((2 + k) % 4);

@@ -154,9 +154,13 @@ namespace TavroGameTests
         public void ThirtyMinutesEnableTheRewardButton()
         {
             PlayRewardScreen screen = PlayReward();
-            // Made in the lobby: the desktop's panel stands in the hall, the
-            // device has none.
-            Assert.AreEqual(Desktop, screen.gameObject.active, "shown after its set-up only on the desktop");
+            // Hidden after its set-up, and left so by the lobby entry: another
+            // screen shows it by its name.
+            Assert.IsFalse(screen.gameObject.active, "hidden after its set-up");
+            LobbyFixture.Raise("OnMsg2x1", 1, GameState.seats[0]);
+            Assert.IsFalse(screen.gameObject.active, "the lobby entry does not show it");
+            ScreenBase.SetScreenVisible(PlayRewardScreen.ScreenName, true);
+            Assert.IsTrue(screen.gameObject.active, "shown by its name");
             Assert.IsFalse(screen.rewardButton.IsEnabled || screen.readyEffect.enabled);
             Assert.AreEqual("", screen.progressLabel.text);
             Assert.IsFalse(screen.noticeLabel.enabled);
@@ -166,7 +170,9 @@ namespace TavroGameTests
             Assert.AreEqual(0, screen.seconds, "a table resets the count");
             Assert.IsFalse(screen.gameObject.active, "a table hides it");
             LobbyFixture.Raise("OnMsg2x1", 1, GameState.seats[0]);
-            Assert.AreEqual(Desktop, screen.gameObject.active, "the lobby entry shows it again on the desktop");
+            Assert.IsFalse(screen.gameObject.active, "the lobby entry leaves it hidden");
+            ScreenBase.SetScreenVisible(PlayRewardScreen.ScreenName, true);
+            Assert.IsTrue(screen.gameObject.active, "shown by its name again");
             for (int i = 0; i < 1799; i++) screen.Tick();
             Assert.IsFalse(screen.rewardButton.IsEnabled, "still at 1799");
             screen.Tick();
@@ -183,6 +189,7 @@ namespace TavroGameTests
         public void TheReadyRewardButtonDoesNothing()
         {
             PlayRewardScreen screen = PlayReward();
+            ScreenBase.SetScreenVisible(PlayRewardScreen.ScreenName, true);
             GameObject button = screen.rewardButton.gameObject;
             // The desktop's panel takes the click through its button's relay;
             // the device shows no panel, whose handler is called as it is.

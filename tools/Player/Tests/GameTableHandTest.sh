@@ -3,8 +3,9 @@
 # display signed in as a guest (as GameSignInTest.sh does), the first room
 # entered, the table level loaded on the seat the server gives, the deal,
 # and the hand played against the scripted table with the turn timer's
-# automatic play (nobody touches a tile) until the result board closes and
-# the hall is loaded again, opening on the hall for the signed-in player. Skips (77) without xvfb-run.
+# automatic play (nobody touches a tile) until the result board closes, the
+# level after the table takes the table away and the hall, kept beside it
+# from the first level, opens on the hall for the signed-in player. Skips (77) without xvfb-run.
 # usage: GameTableHandTest.sh <shell> <game data folder> <TavroTestServers.exe> <assembly path>
 set -u
 shell="$1"; data="$2"; servers="$3"; assemblies="$4"
@@ -26,13 +27,15 @@ in_order "$out/log" \
     "TableLevelSwitch: seated at table 1, loading level Table" \
     "TableLevelSwitch: at table 1, the seat is ready" \
     "TableLevelSwitch: a hand is dealt at table 1" \
-    "TableLevelSwitch: the table is left, loading level Hall" \
-    "MessageLogic: the hub of the first level still serves; the level's own hub is removed" \
+    "TableLevelSwitch: the table is left, loading level AfterTable" \
+    "TableLevelSwitch: the table is left, the hall is back" \
+    "HallController: back from the table, the hall is shown" \
     "Player shut down cleanly"
-# Back in the hall, the signed-in player sees the hall itself.
-back=$(grep -n "^TableLevelSwitch: the table is left" "$out/log" | head -1 | cut -d: -f1)
-if ! tail -n +"$back" "$out/log" | grep -q '^HallController: the hall is shown ('; then
-    echo "the hall was not shown after the table"; cat "$out/log"; exit 1
+# The hall is the first level's, kept: none starts again after the table
+# (a hall that starts signed in opens on the hall and says so).
+if [ "$(grep -c "^TableLevelSwitch: the hall's .* objects are kept for the run" "$out/log")" -ne 1 ] ||
+   grep -q "^HallController: the hall is shown (" "$out/log"; then
+    echo "the hall was made again after the table"; cat "$out/log"; exit 1
 fi
 # The scripted table's side: the seat got ready, the deal and the special
 # tiles were shown, the player discarded (the turn timer plays for a player

@@ -9,7 +9,7 @@
 # the own tile 33 at the hand's left end (the turn timer would throw the
 # drawn tile, 16), the pung button of the offer on the next seat's 10, the
 # own tile 25, and the win button of the offer on the drawn 24. The hand
-# ends on the result board, and the hall loads again. Screenshots of the
+# ends on the result board, and the hall comes back. Screenshots of the
 # deal, the offer and the board show the table's interface drawn over the
 # table (TAVRO_KEEP_SHOTS=DIR keeps them). Skips (77) without xvfb-run.
 # usage: GameTableMouseTest.sh <shell> <game data folder> <TavroTestServers.exe> <assembly path>
@@ -53,7 +53,8 @@ in_order "$out/servers" "TestServers: table: ready 20" "TestServers: table: deal
 in_order "$out/log" \
     "TableLevelSwitch: a hand is dealt at table 1" \
     "TableLevelSwitch: the hand is over at table 1" \
-    "TableLevelSwitch: the table is left, loading level Hall" \
+    "TableLevelSwitch: the table is left, loading level AfterTable" \
+    "TableLevelSwitch: the table is left, the hall is back" \
     "Player shut down cleanly"
 for unwanted in "Exception" "could not be loaded" "must be on its panel's layer" "choice tiles"; do
     if grep -q "$unwanted" "$out/log"; then

@@ -1,5 +1,6 @@
 """The desktop tour of the lobby (GameLobbyTour.py) on a desktop platform
-code: the system bar along the top (个人, 商城, 保险箱, 全屏, and 充值,
+code: the system bar along the top (个人, 奖励 with the play reward panel,
+保险箱, 全屏, and 充值,
 which recharges through a hosting web page and does nothing here) and the
 desktop menu bar pulled out by its 菜单 handle at the bottom right, each
 screen opened by one click and closed by the next (the shell reports the
@@ -23,7 +24,7 @@ SERVER_ARGS = ["--arranged-hand"]
 
 # The system bar's buttons along the top edge.
 BAR_Y = 350
-PROFILE, SHOP, SAFE_BOX, RECHARGE, FULL_SCREEN = (40, BAR_Y), (140, BAR_Y), (240, BAR_Y), (340, BAR_Y), (440, BAR_Y)
+PROFILE, REWARDS, SAFE_BOX, RECHARGE, FULL_SCREEN = (40, BAR_Y), (140, BAR_Y), (240, BAR_Y), (340, BAR_Y), (440, BAR_Y)
 # The desktop menu bar: its handle at the bottom right, its seven buttons in
 # a row once the bar is out, right of the chat log and above the chat bar.
 HANDLE = (470, -358)
@@ -36,7 +37,8 @@ MENU_BLUE = (30, 60, 90, 120, 160, 200)
 CHAT_BUTTON = (-300, -210)
 CHAT_BAR = (0, -264, 760, 52)
 CHAT_INPUT = (-120, -264)
-# The play reward panel's button in the hall's top right corner.
+# The play reward panel's button in the hall's top right corner, which the
+# system bar's 奖励 shows and hides.
 PLAY_REWARD = (380, 250)
 BUTTON_BLUE = (20, 45, 70, 95, 135, 165)
 SCREEN = (0, 60, 500, 300)
@@ -51,6 +53,15 @@ def bar_toggle(name, button, screen, box=SCREEN, path=None):
     return Step("system bar %s" % name, path or "system bar > " + name, open_clicks=[click(*button)],
                 close=[click(*button)], box=box,
                 logs=["SystemBar: %s is shown" % screen, "SystemBar: %s is hidden" % screen])
+
+
+def play_reward(name):
+    """The system bar's 奖励 shows the play reward panel in the hall's top
+    right corner, which nothing else shows; the next click hides it."""
+    return Step("system bar %s" % name, "system bar > " + name, open_clicks=[click(*REWARDS)], close=[click(*REWARDS)],
+                box=(380, 230, 200, 100),
+                logs=["SystemBar: Play Reward is shown", "SystemBar: Play Reward is hidden"],
+                pixels=[("open", *PLAY_REWARD, BUTTON_BLUE, "the play reward panel is not drawn")])
 
 
 def nothing_opens(frame):
@@ -95,8 +106,6 @@ def steps():
         Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
              box=(0, 0, 300, 160), settle=20, requests=["web GET /shop/badges.tavro3d", "2/10"],
              logs=["DailyRewardPopup: day 3"], counted=[(" holds 4 sprites", 1)]),
-        Step("play reward panel", "the hall's top right corner", open_clicks=[wait(1)], settle=0, act_settle=0,
-             hall_after=False, pixels=[("open", *PLAY_REWARD, BUTTON_BLUE, "the play reward panel is not drawn")]),
         # The menu bar pulled out while the chat bar is open leaves it to be
         # seen and typed into.
         Step("menu bar beside the chat bar", "聊天, then 菜单 (both put away again)", open_clicks=[click(*CHAT_BUTTON)],
@@ -109,7 +118,7 @@ def steps():
              open_clicks=[click(*CHAT_BUTTON)], act=[click(*CHAT_INPUT), type_text("大家好"), key("return")],
              close=[click(*CHAT_BUTTON)], box=CHAT_BAR, requests=["3/10"], logs=["ChatLogScreen: 【我·"]),
         bar_toggle("个人", PROFILE, "Profile"),
-        bar_toggle("商城", SHOP, "Shop", box=HALL_BUTTONS),
+        play_reward("奖励"),
         bar_toggle("保险箱", SAFE_BOX, "Safe Box"),
         # A desktop player has no hosting page to recharge on.
         Step("system bar 充值", "system bar > 充值 (nothing opens)", open_clicks=[click(*RECHARGE)],
@@ -128,19 +137,32 @@ def steps():
         menu_toggle(5, "设置", "Sound Settings", box=(0, 0, 500, 300), pull=False),
         menu_toggle(6, "购买", "Item Buy", box=HALL_BUTTONS, pull=False),
     ] + hand_steps() + [
-        Step("play reward panel after the hand", "the hall's top right corner", open_clicks=[wait(1)], settle=0,
-             act_settle=0, hall_after=False,
-             pixels=[("open", *PLAY_REWARD, BUTTON_BLUE, "the play reward panel is not back in the hall")]),
-        bar_toggle("商城 after the hand", SHOP, "Shop", box=HALL_BUTTONS),
+        play_reward("奖励 after the hand"),
         menu_toggle(5, "设置 after the hand", "Sound Settings", box=(0, 0, 500, 300)),
-        # Each click counted once over the whole run: the shop was opened
-        # by the bar's 商城, the menu's 商城, and 商城 after the hand.
+        # Each click counted once over the whole run: the play reward panel
+        # was opened by the bar's 奖励 and 奖励 after the hand, the shop by
+        # the menu's 商城.
         Step("one toggle a click", "(the whole run)", settle=0, act_settle=0,
-             counted=[("SystemBar: Shop is shown", 2), ("SystemBar: recharging needs", 1), ("SystemBar: Profile is shown", 1),
+             counted=[("SystemBar: Play Reward is shown", 2), ("SystemBar: recharging needs", 1), ("SystemBar: Profile is shown", 1),
                       ("SystemBar: Safe Box is shown", 1), ("MenuBar: Shop is shown", 1),
                       ("MenuBar: Sound Settings is shown", 2), ("SystemBar: full screen at", 1),
                       ("SystemBar: windowed at", 1)]),
     ]
+
+
+def asked_at_the_table(game, served):
+    """The series reward is asked for once, at the end of the hand that
+    reached it, before its table is left."""
+    asked = [i for i, line in enumerate(game) if "PlayRewardScreen: 1 games played, asking for the reward" in line]
+    left = [i for i, line in enumerate(game) if "TableLevelSwitch: the table is left, the hall is back" in line]
+    problems = []
+    if len(asked) != 1:
+        problems.append("the series reward was asked for %d times, not once" % len(asked))
+    elif not left or asked[0] > left[0]:
+        problems.append("the series reward was not asked for at the table, before it was left")
+    if sum(1 for line in served if "request 2/50" in line) != 1:
+        problems.append("the servers got %d reward requests, not one" % sum(1 for line in served if "request 2/50" in line))
+    return problems
 
 
 def hand_steps():
@@ -148,9 +170,9 @@ def hand_steps():
     with the play reward panel's count of the series in the hall."""
     road = [s for s in hand.steps() if s.name not in ("daily reward popup", "sound settings after the hand")]
     board = [s.name for s in road].index("the result board")
-    # The servers' series is one hand long: as the hall comes back the
-    # panel counts the hand and asks for the series reward, before the
-    # popups come in.
-    counted = Step("play reward count", "the hall, as it comes back", open_clicks=[wait(1)], settle=0, act_settle=0,
-                   hall_after=False, requests=["2/50"], logs=["PlayRewardScreen: 1 games played, asking for the reward"])
+    # The servers' series is one hand long: at the hand's end, at the
+    # table, the hall's panel counts it and asks for the series reward,
+    # whose answer the popup holds until the table is left.
+    counted = Step("play reward count", "at the table, at the hand's end", open_clicks=[wait(1)], settle=0,
+                   act_settle=0, hall_after=False, log_check=asked_at_the_table)
     return road[:board + 1] + [counted] + road[board + 1:]

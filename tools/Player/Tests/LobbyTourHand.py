@@ -72,6 +72,26 @@ def bubble_at_seat_1(frame):
     return problems
 
 
+TABLE_LEFT = "TableLevelSwitch: the table is left, the hall is back"
+
+
+def heard_at_the_table(game, served):
+    """The hall's popup heard the table reward while the table stood, and
+    showed it as the table was left: each announcement comes before the
+    next table left, and every table left with one shows the popup."""
+    problems, waiting = [], False
+    for line in game:
+        if "TableRewardPopup: 500金币 waits" in line:
+            waiting = True
+        elif TABLE_LEFT in line:
+            waiting = False
+        elif "TableRewardPopup: the table's reward is shown" in line and not waiting:
+            problems.append("the table reward's popup showed without an announcement heard at the table")
+    if not any("TableRewardPopup: 500金币 waits" in line for line in game):
+        problems.append("the table reward was never announced")
+    return problems
+
+
 def steps():
     return [
         Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
@@ -107,15 +127,16 @@ def steps():
         # The board's dark panel and, at its foot, the meld row's pung of 10s;
         # it closes on its own and the hall comes back.
         Step("the result board", "at the table, after the hand", open_clicks=[wait(300)], hall_after=False,
-             logs=["TableLevelSwitch: the table is left, loading level Hall"],
+             logs=["TableLevelSwitch: the table is left, loading level AfterTable"],
              pixels=[("before", 0, 84, TABLE_FELT, "the board is drawn too early"),
                      ("open", 0, 84, BOARD_DARK, "the result board is not drawn")],
              pixels_in=[("open", (-340, -180, 24, 12), TILE_FACE, "the board's meld row is not drawn")]),
-        # Back in the hall the table reward (the servers' 2/50 of key 2 at
-        # the hand's end) comes in over the hall's 房间; 确定 closes it, and
-        # the award of the win record (2/50 of key 3) follows.
+        # The table reward (the servers' 2/50 of key 2 at the hand's end)
+        # reaches the hall's popup at the table; it comes in over the hall's
+        # 房间 as the table is left; 确定 closes it, and the award of the win
+        # record (2/50 of key 3) follows.
         Step("table reward popup", "raised by the servers after a hand", settle=440, close=[click(0, -70)],
-             act_settle=40, logs=["TableRewardPopup: 500金币"],
+             act_settle=40, log_check=heard_at_the_table,
              pixels=[("open", *HALL_ROOMS, POPUP_GREEN, "the table reward is not drawn over the hall")]),
         Step("award notice popup", "raised by the servers after a hand", settle=40, close=[click(0, -80)],
              act_settle=40, logs=["AwardNoticePopup: 学徒 20"],

@@ -25,7 +25,7 @@ import os
 from CompareImages import read_png
 import GameLobbyTour as tour
 from GameLobbyTour import SHOT, Step, click, menu, region_stats, type_text, wait, window
-from LobbyTourHand import (BOARD_DARK, DISCARD_AT, NOTICE, NOTICE_LEFT, NOTICE_SHOWN, OFFER, OWN_25, OWN_33, POPUP_GREEN,
+from LobbyTourHand import (BOARD_DARK, heard_at_the_table, DISCARD_AT, NOTICE, NOTICE_LEFT, NOTICE_SHOWN, OFFER, OWN_25, OWN_33, POPUP_GREEN,
                            PUNG_AT, STATUS_0, STATUS_BLUE, TABLE_FELT, THROW_AT, TILE_FACE, WIN_AT)
 
 PLATFORM = None
@@ -97,7 +97,7 @@ def arranged_hand(n, entry, room_click):
                      ("acted", *NOTICE_LEFT, NOTICE_SHOWN, "a click closed the notice")]),
         Step("hand %d: the result board" % n, "at the table, after the hand", open_clicks=[wait(300)], hall_after=False,
              requests=["4/100"],
-             logs=["TableLevelSwitch: the table is left, loading level Hall",
+             logs=["TableLevelSwitch: the table is left, loading level AfterTable",
                    "HallController: the room list is filled again (3 rooms)"],
              pixels=[("open", 0, 84, BOARD_DARK, "the result board is not drawn")],
              pixels_in=[("open", (-340, -180, 24, 12), TILE_FACE, "the board's meld row is not drawn")]),
@@ -170,8 +170,8 @@ def own_hand_in_view(frame):
 
 def log_keeps(lines):
     """The log folds out with the session's lines: those said before the
-    hand too (the hall's log goes with the hall while the player sits at a
-    table)."""
+    hand too, and each line said at the table once (the hall's log, kept
+    beside the table, hears them there)."""
     def check(frame):
         problems = log_folds_out(frame)
         shown = text_lines(frame("open"), LOG_LINES)
@@ -251,7 +251,7 @@ def paid_as_the_boards_said(game, served):
 def table_reward(n):
     """The table reward of hand n over the hall, closed by its button."""
     return Step("table reward popup after hand %d" % n, "raised by the servers after each hand", settle=440,
-                close=[click(0, -70)], act_settle=40, logs=["TableRewardPopup: 500金币", REWARD_POPUP],
+                close=[click(0, -70)], act_settle=40, log_check=heard_at_the_table,
                 pixels=[("open", *HALL_ROOMS, POPUP_GREEN, "the table reward is not drawn over the hall")])
 
 
@@ -259,7 +259,7 @@ def steps():
     popups = [
         # The servers' rewards of the session's first hand, over the hall.
         Step("table reward popup", "raised by the servers after the first hand", settle=440, close=[click(0, -70)],
-             act_settle=40, logs=["TableRewardPopup: 500金币"],
+             act_settle=40, log_check=heard_at_the_table,
              pixels=[("open", *HALL_ROOMS, POPUP_GREEN, "the table reward is not drawn over the hall")]),
         Step("award notice popup", "raised by the servers after the first hand", settle=40, close=[click(0, -80)],
              act_settle=40, logs=["AwardNoticePopup: 学徒 20"]),
@@ -282,7 +282,7 @@ def steps():
             Step("hand 3: the shuffled wall, played on by the turn timer", "at the table until the wall is used up",
                  open_clicks=[wait(SHUFFLED_HAND)], hall_after=False, requests=["4/1", "4/100"],
                  logs=["TableLevelSwitch: a hand is dealt at table 1", "TableController: the hand is drawn at table 1",
-                       "TableLevelSwitch: the table is left, loading level Hall",
+                       "TableLevelSwitch: the table is left, loading level AfterTable",
                        "HallController: the room list is filled again (3 rooms)"],
                  pixels=[("open", *CHAT_EDGE, BUTTON_BLUE, "the hall is not back after the shuffled hand")],
                  check=own_hand_in_view, shots_between=("before", "open", 3 * SHOT)),

@@ -1,7 +1,8 @@
 """The play reward tour of the lobby (GameLobbyTour.py) on a desktop platform
-code: the hall's play reward panel counts thirty minutes of presence, then
-lights its 领奖 button and shows its ready text; the button's click claims
-nothing (no request 2/50) and the panel stays as it is.
+code: the system bar's 奖励 shows the hall's play reward panel, which counts
+thirty minutes of presence, then lights its 领奖 button and shows its ready
+text; the button's click claims nothing (no request 2/50) and the panel
+stays as it is.
 
 Game time steps a second a frame (CAPTURE_FRAMERATE 1), so the half hour
 passes in 1800 frames.
@@ -15,8 +16,10 @@ PLATFORM = 13
 SCALE = 0.5
 CAPTURE_FRAMERATE = 1
 
-# The play reward panel in the hall's top right corner: its 领奖 button.
+# The play reward panel in the hall's top right corner: its 领奖 button; the
+# system bar's 奖励, which shows the panel.
 REWARD_BUTTON = (380, 250)
+REWARDS = (140, 350)
 
 
 def nothing_claimed(game, served):
@@ -30,7 +33,8 @@ def steps():
              box=(0, 0, 300, 160), settle=20, requests=["2/10"], logs=["DailyRewardPopup: day 3"]),
         # Thirty minutes in the hall: the countdown gives way to the ready
         # text; 领奖 then claims nothing.
-        Step("presence reward", "the hall's top right corner: 领奖 after thirty minutes", open_clicks=[wait(1800)],
+        Step("presence reward", "system bar > 奖励, then 领奖 after thirty minutes",
+             open_clicks=[click(*REWARDS), wait(1800)],
              act=[click(*REWARD_BUTTON)], hall_after=False,
              logs=["PlayRewardScreen: thirty minutes of presence, the reward button is ready"],
              log_check=nothing_claimed),

@@ -14,7 +14,7 @@ public class SystemBar : ScreenBase
     public const string QuitName = "Bar Quit";
     public const string RechargeName = "Bar Recharge";
     public const string TargetAName = "Profile";
-    public const string TargetBName = "Shop";
+    public const string TargetBName = PlayRewardScreen.ScreenName;
     public const string TargetCName = "Safe Box";
     public const string RechargeFunction = "OpenRecharge";
     public const float FullScreenAspect = 1.6f;
