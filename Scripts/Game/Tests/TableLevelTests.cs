@@ -761,6 +761,85 @@ namespace TavroGameTests
             Assert.AreEqual("", string.Join("\n", faults.ToArray()));
         }
 
+        // At the window sizes a player gets (the shell's default 960x640, an
+        // iPhone 5's 1136x640 and the pad's 1024x768) every part of the
+        // table's interface lies inside the window: the four seats' plates
+        // and details, the greetings' bubbles, the operation and status
+        // buttons, the room plate, the special tile and the clock. The plates
+        // and details, drawn at 1.25 times their size outside 4:3 about the
+        // window's middle, ran off its left, right and top edges.
+        [Test]
+        public void TheTablesInterfaceLiesInsideTheWindowAtEverySize()
+        {
+            int savedClass = ScreenSizeWatcher.SizeClass;
+            int savedWidth = Screen.width, savedHeight = Screen.height;
+            var faults = new List<string>();
+            try
+            {
+                foreach (int[] size in new[] { new[] { 960, 640 }, new[] { 1136, 640 }, new[] { 1024, 768 } })
+                {
+                    ScreenKit.SetScreen(size[0], size[1]);
+                    // The hall's watcher sorted the window before the table loads.
+                    int sizeClass = ScreenSizeWatcher.Classify(size[0], size[1]);
+                    ScreenSizeWatcher.SizeClass = sizeClass;
+                    for (int i = 0; i < 4; i++)
+                    {
+                        GameState.seats[i].displayName = i == 0 ? "游客1002" : "电脑" + i;
+                        GameState.seats[i].SetAmount(0, 123456);
+                    }
+                    Load();
+                    Advance(0.1f);
+                    TableButtonsPanel plates = TableButtonsPanel.Instance;
+                    Assert.AreNear(sizeClass == 5 ? 1f : 1.25f, plates.transform.localScale.x, 1e-4, "the plates' size at " + size[0] + "x" + size[1]);
+                    for (byte k = 0; k < 4; k++)
+                    {
+                        plates.ShowSeat(k);
+                        plates.ShowDetail(k);
+                        TableBubbleRegistry.ShowText(k, "大家好，多多关照！");
+                    }
+                    for (int i = 0; i < 5; i++) TableHandPanel.Instance.buttons[i].gameObject.SetActive(true);
+                    foreach (GameObject b in TableStatusPanel.Instance.buttons) b.SetActive(true);
+                    TableSpecialTilePanel.Instance.Show();
+                    TableCounterLabel.Instance.gameObject.SetActive(true);
+                    TableCounterLabel.Instance.label.SetText("135");
+                    Advance(0.5f);
+                    Transform root = plates.transform.parent;
+                    Camera cam = DrawingLayer(plates.gameObject.layer);
+                    Rect window = cam.pixelRect;
+                    Assert.AreEqual(size[0] + "x" + size[1], window.width + "x" + window.height, "the interface's camera");
+                    var parts = new List<Transform>();
+                    for (int k = 0; k < 4; k++)
+                    {
+                        parts.Add(plates.transform.Find(TableButtonsPanel.PlatePrefix + k));
+                        parts.Add(plates.detailPanels[k]);
+                        parts.Add(root.Find("Seat Bubbles/Bubble " + k));
+                    }
+                    for (int i = 0; i < 5; i++) parts.Add(TableHandPanel.Instance.buttons[i]);
+                    foreach (GameObject b in TableStatusPanel.Instance.buttons) parts.Add(b.transform);
+                    parts.Add(TableSpecialTilePanel.Instance.transform);
+                    parts.Add(TableCounterLabel.Instance.transform);
+                    parts.Add(root.Find("Table Clock"));
+                    foreach (Transform part in parts)
+                    {
+                        Assert.IsTrue(part != null, "a part of the table's interface is missing at " + window);
+                        Rect r = InterfaceRect(cam, root, part);
+                        if (r.width <= 0f || r.height <= 0f)
+                            faults.Add(size[0] + "x" + size[1] + ": " + PathOf(part) + " is not drawn");
+                        else if (r.left < window.left || r.right > window.right || r.top < window.top || r.bottom > window.bottom)
+                            faults.Add(size[0] + "x" + size[1] + ": " + PathOf(part) + " " + r + " runs off the window");
+                    }
+                    End();
+                    Begin();
+                }
+            }
+            finally
+            {
+                ScreenKit.SetScreen(savedWidth, savedHeight);
+                ScreenSizeWatcher.SizeClass = savedClass;
+            }
+            Assert.AreEqual("", string.Join("\n", faults.ToArray()));
+        }
+
         [Test]
         public void APlateClickOpensTheSeatsDetailsAndADetailClickClosesIt()
         {

@@ -69,8 +69,10 @@ check frame00780.png 548 458 "200 255 200 255 180 255" "the second choice tile's
 check frame00840.png 708 434 "0 60 60 130 30 100" "a laid-out tile is drawn before the lay-out"
 check frame00960.png 708 434 "200 255 200 255 180 255" "the laid-out wild tile is not drawn in the player's own area"
 check frame00960.png 708 423 "190 255 0 90 0 90" "the laid-out wild tile has no marker"
-# The avatars' faces of the next seat's and the opposite seat's details.
-check frame00960.png 855 404 "0 60 30 130 20 100" "a detail panel shows before the plate's click"
-check frame01020.png 855 404 "220 255 180 230 140 200" "the next seat's details are not drawn"
-check frame01020.png 697 59 "220 255 180 230 140 200" "the opposite seat's details are not drawn"
+# The avatars' faces of the next seat's and the opposite seat's details (the
+# opposite seat's clear of the window's top, the next seat's clear of its right
+# edge, at the 1.25 times their size they are drawn at in wider windows).
+check frame00960.png 843 404 "0 60 30 130 20 100" "a detail panel shows before the plate's click"
+check frame01020.png 843 404 "220 255 180 230 140 200" "the next seat's details are not drawn"
+check frame01020.png 697 79 "220 255 180 230 140 200" "the opposite seat's details are not drawn"
 exit 0
