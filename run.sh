@@ -75,6 +75,14 @@ if [[ -z "$server" ]]; then
         exit 1
     fi
     echo "run.sh: local test servers: login $server, web service $web_service"
+    # The local servers know only the accounts made while they run, so the
+    # game keeps what it saves for them (the signed-in account, the guest
+    # account, its settings) beside them, made anew at each start: a saved
+    # sign-in of an earlier run would name an account nobody knows.
+    local_profile="$root/$build/LocalProfile"
+    rm -rf "$local_profile"
+    mkdir -p "$local_profile"
+    export XDG_DATA_HOME="$local_profile"
 fi
 export TAVRO_LOGIN_SERVER="$server"
 if [[ -n "$web_service" ]]; then
