@@ -112,6 +112,20 @@ namespace TavroGameTests
             Assert.IsNotNull(TableController.Instance, "the table level is loaded");
             Assert.IsTrue(hallSwitch.IsAway, "the hall steps aside at table " + table);
             Assert.IsFalse(hallSwitch.hallCamera.activeInHierarchy, "the hall's camera draws nothing and takes no click");
+            // The table's interface follows the table's own camera: pinned to
+            // the hall's, its plates and panels lay where that camera looks,
+            // out of the table's sight.
+            int anchored = 0;
+            foreach (Object o in Object.FindObjectsOfType(typeof(ScreenAnchor)))
+            {
+                var anchor = (ScreenAnchor)o;
+                if (anchor.gameObject.layer == hallSwitch.hallCamera.layer) continue;
+                anchored++;
+                Assert.IsNotNull(anchor.anchorCamera, anchor.name + " has a camera");
+                Assert.AreNotEqual(hallSwitch.hallCamera, anchor.anchorCamera.gameObject,
+                    anchor.name + " follows the table's camera, not the hall's");
+            }
+            Assert.IsTrue(anchored > 0, "the table's anchored plates");
         }
 
         /// The table's hand, dealt and over.
