@@ -174,8 +174,9 @@ void RegisterFor(const std::string& managedClass)
         if (method[0] == '_')
             method = managedClass + method;
         // The registry keeps the names it is given: these, made here, are
-        // kept for the process.
-        static std::deque<std::string> names;
+        // kept for the process, past the statics' destruction at exit, when
+        // the runtime's binder thread may still be reading them.
+        static std::deque<std::string>& names = *new std::deque<std::string>;
         names.push_back("TavroEngine." + managedClass + "::" + method);
         RegisterInternalCall(names.back().c_str(), call.function);
     }
