@@ -418,6 +418,24 @@ namespace TavroGameTests
             return null;
         }
 
+        // The table late in a long hand: full hands, four kongs at every seat
+        // and every pool holding its 24 tiles.
+        static void FillTheTable(TableController controller)
+        {
+            var melds = new List<byte>[4];
+            var kinds = new List<PaiOper>[4];
+            var pools = new List<byte>[4];
+            for (int s = 0; s < 4; s++)
+            {
+                melds[s] = Codes("10 11 12 13");
+                kinds[s] = new List<PaiOper> { PaiOper.ExposedKong, PaiOper.ExposedKong, PaiOper.ExposedKong, PaiOper.ExposedKong };
+                pools[s] = Repeated("21 22 23 24 25 26", 4);
+            }
+            controller.handArea.DealHands(new byte[] { 14, 14, 14, 14 }, Codes("10 11 12 13 14 15 16 17 18 21 22 23 24 25"));
+            controller.meldArea.RestoreMelds(melds, kinds);
+            controller.discardArea.RestorePools(pools, 100);
+        }
+
         // Each seat's laid-out tiles, all twelve beside full hands, four
         // kongs and full pools at every seat, lie in the table's view where
         // nothing else is: no other tile crosses them, none stands between
@@ -430,20 +448,9 @@ namespace TavroGameTests
         {
             Load();
             TableController controller = TableController.Instance;
-            var melds = new List<byte>[4];
-            var kinds = new List<PaiOper>[4];
-            var pools = new List<byte>[4];
+            FillTheTable(controller);
             var laidOut = new List<byte>[4];
-            for (int s = 0; s < 4; s++)
-            {
-                melds[s] = Codes("10 11 12 13");
-                kinds[s] = new List<PaiOper> { PaiOper.ExposedKong, PaiOper.ExposedKong, PaiOper.ExposedKong, PaiOper.ExposedKong };
-                pools[s] = Repeated("21 22 23 24 25 26", 4);
-                laidOut[s] = Repeated("5 6 7", 4);
-            }
-            controller.handArea.DealHands(new byte[] { 14, 14, 14, 14 }, Codes("10 11 12 13 14 15 16 17 18 21 22 23 24 25"));
-            controller.meldArea.RestoreMelds(melds, kinds);
-            controller.discardArea.RestorePools(pools, 100);
+            for (int s = 0; s < 4; s++) laidOut[s] = Repeated("5 6 7", 4);
             controller.setAsideArea.SetSeatTiles(laidOut);
             Advance(1f);
 
@@ -519,18 +526,7 @@ namespace TavroGameTests
         {
             Load();
             TableController controller = TableController.Instance;
-            var melds = new List<byte>[4];
-            var kinds = new List<PaiOper>[4];
-            var pools = new List<byte>[4];
-            for (int s = 0; s < 4; s++)
-            {
-                melds[s] = Codes("10 11 12 13");
-                kinds[s] = new List<PaiOper> { PaiOper.ExposedKong, PaiOper.ExposedKong, PaiOper.ExposedKong, PaiOper.ExposedKong };
-                pools[s] = Repeated("21 22 23 24 25 26", 4);
-            }
-            controller.handArea.DealHands(new byte[] { 14, 14, 14, 14 }, Codes("10 11 12 13 14 15 16 17 18 21 22 23 24 25"));
-            controller.meldArea.RestoreMelds(melds, kinds);
-            controller.discardArea.RestorePools(pools, 100);
+            FillTheTable(controller);
             TableCompass compass = TableCompass.Instance;
             // Every mark of the compass drawn at once: the dealer's marks beside the seats'.
             foreach (Transform side in compass.sideObjects) side.gameObject.SetActiveRecursively(true);
