@@ -387,8 +387,11 @@ void AppController::prepareRunLoop()
     // level's load restarted the clock).
     if (GetShellOptions().captureFramerate > 0)
         GetTimeManager().SetCaptureFramerate(GetShellOptions().captureFramerate);
-    // The rendering extensions were read when the surface was built
-    // (InitGLESSurface), which needed them for its sample count.
+    // The rendering extensions: discard and multisample support. The surface
+    // was built without them (no samples before the first level); the first
+    // present after this rebuilds it with the level's anti-aliasing.
+    if (state.surfaceCreated && state.context != nullptr)
+        QueryRenderingExtensions();
     state.runLoopPrepared = true;
     // The rendering view takes the launch screen's place (the last frame
     // presented stays on screen until the first one).

@@ -87,44 +87,6 @@ void ResolveSurfaceCalls(bool fixedFunction)
     resolve(gFB.CheckFramebufferStatus, "glCheckFramebufferStatus");
 }
 
-void QueryRenderingExtensions()
-{
-    gSurface.discardSupported = false;
-    gSurface.msaaSupported = false;
-    gStorageMultisample = nullptr;
-    gBlitFramebuffer = nullptr;
-    gResolveApple = nullptr;
-    gDiscardFramebuffer = nullptr;
-    // ES 1.1 renders without multisampling (and its resolve): the surface is
-    // the main framebuffer or the scaling one.
-    if (gFixedFunction)
-        return;
-    if (ContextHasGLExtension("GL_EXT_discard_framebuffer"))
-        gDiscardFramebuffer = Resolve<DiscardFramebufferFn>("glDiscardFramebufferEXT");
-    gSurface.discardSupported = gDiscardFramebuffer != nullptr;
-
-    int major = 0, minor = 0;
-    GetGLVersion(major, minor);
-    if (ContextHasGLExtension("GL_APPLE_framebuffer_multisample"))
-    {
-        gStorageMultisample = Resolve<RenderbufferStorageMultisampleFn>("glRenderbufferStorageMultisampleAPPLE");
-        gResolveApple = Resolve<ResolveMultisampleAppleFn>("glResolveMultisampleFramebufferAPPLE");
-    }
-    else if (major >= 3)
-    {
-        // Mesa hands out an ES 3 context for an ES 2.0 request; its core
-        // multisampled renderbuffers and blit do the Apple extension's work.
-        gStorageMultisample = Resolve<RenderbufferStorageMultisampleFn>("glRenderbufferStorageMultisample");
-        gBlitFramebuffer = Resolve<BlitFramebufferFn>("glBlitFramebuffer");
-    }
-    else if (ContextHasGLExtension("GL_ANGLE_framebuffer_multisample") && ContextHasGLExtension("GL_ANGLE_framebuffer_blit"))
-    {
-        gStorageMultisample = Resolve<RenderbufferStorageMultisampleFn>("glRenderbufferStorageMultisampleANGLE");
-        gBlitFramebuffer = Resolve<BlitFramebufferFn>("glBlitFramebufferANGLE");
-    }
-    gSurface.msaaSupported = gStorageMultisample != nullptr && (gBlitFramebuffer != nullptr || gResolveApple != nullptr);
-}
-
 bool MultisampleActive()
 {
     return gSurface.msaaSamples > 1 && gSurface.msaaSupported;
@@ -346,6 +308,44 @@ float GetScreenScale()
     return scale > 0.0f ? scale : 1.0f;
 }
 
+void QueryRenderingExtensions()
+{
+    gSurface.discardSupported = false;
+    gSurface.msaaSupported = false;
+    gStorageMultisample = nullptr;
+    gBlitFramebuffer = nullptr;
+    gResolveApple = nullptr;
+    gDiscardFramebuffer = nullptr;
+    // ES 1.1 renders without multisampling (and its resolve): the surface is
+    // the main framebuffer or the scaling one.
+    if (gFixedFunction)
+        return;
+    if (ContextHasGLExtension("GL_EXT_discard_framebuffer"))
+        gDiscardFramebuffer = Resolve<DiscardFramebufferFn>("glDiscardFramebufferEXT");
+    gSurface.discardSupported = gDiscardFramebuffer != nullptr;
+
+    int major = 0, minor = 0;
+    GetGLVersion(major, minor);
+    if (ContextHasGLExtension("GL_APPLE_framebuffer_multisample"))
+    {
+        gStorageMultisample = Resolve<RenderbufferStorageMultisampleFn>("glRenderbufferStorageMultisampleAPPLE");
+        gResolveApple = Resolve<ResolveMultisampleAppleFn>("glResolveMultisampleFramebufferAPPLE");
+    }
+    else if (major >= 3)
+    {
+        // Mesa hands out an ES 3 context for an ES 2.0 request; its core
+        // multisampled renderbuffers and blit do the Apple extension's work.
+        gStorageMultisample = Resolve<RenderbufferStorageMultisampleFn>("glRenderbufferStorageMultisample");
+        gBlitFramebuffer = Resolve<BlitFramebufferFn>("glBlitFramebuffer");
+    }
+    else if (ContextHasGLExtension("GL_ANGLE_framebuffer_multisample") && ContextHasGLExtension("GL_ANGLE_framebuffer_blit"))
+    {
+        gStorageMultisample = Resolve<RenderbufferStorageMultisampleFn>("glRenderbufferStorageMultisampleANGLE");
+        gBlitFramebuffer = Resolve<BlitFramebufferFn>("glBlitFramebufferANGLE");
+    }
+    gSurface.msaaSupported = gStorageMultisample != nullptr && (gBlitFramebuffer != nullptr || gResolveApple != nullptr);
+}
+
 const GLESSurface& GetGLESSurface()
 {
     return gSurface;
@@ -392,10 +392,6 @@ bool InitGLES(bool headless, int width, int height)
 
 void InitGLESSurface(unsigned colorFormat, unsigned depthFormat, int samples)
 {
-    // The surface is first built while the graphics device starts, before the
-    // run loop is prepared, and its sample count already depends on the
-    // multisample flag: the extensions are read here, for every surface built.
-    QueryRenderingExtensions();
     gSurface.colorFormat = colorFormat;
     gSurface.depthFormat = depthFormat;
     gSurface.use32BitColor = colorFormat != kColorRGB565;
@@ -511,6 +507,10 @@ bool RemakeLostSurface(bool headless)
         ErrorString("The GL surface could not be made again after the context was lost");
         return false;
     }
+    // A new context: its extensions are read again once the run loop runs
+    // (before, the run loop's preparation reads them).
+    if (GetShellState().runLoopPrepared)
+        QueryRenderingExtensions();
     if (IsGfxDevice())
         GetGfxDevice().RebuildGpuObjects();
     return true;

@@ -82,6 +82,12 @@ int GetSurfaceHeight();
 // Sets the formats and the sample count (0 without multisample support)
 // and rebuilds the render targets; what start-up and a settings change do.
 void InitGLESSurface(unsigned colorFormat, unsigned depthFormat, int samples);
+// Reads the current context's discard and multisample extensions into the
+// surface's two flags. The run loop's preparation does it once the first
+// level is in: until then both are off, and the first surface is built
+// without samples (the quality level's count is not asked before the first
+// level either). The next present rebuilds with the level's samples.
+void QueryRenderingExtensions();
 // Whether a framebuffer of the device's render targets needs a resolve
 // from the multisampled one, and that resolve.
 bool IsMultisampleResolveNeeded(unsigned framebuffer);

@@ -17,7 +17,7 @@ export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 fuzz="$build/fuzz"
 
 # The targets whose seeds are written by a generator of the build.
-for generated in mesh_asset navtiles serialized_file web_stream; do
+for generated in mesh_asset navtiles serialized_file web_download web_stream; do
     mkdir -p "$work/seeds/$generated"
     "$fuzz/$generated/${generated}_seeds" "$work/seeds/$generated" >/dev/null
 done
@@ -36,8 +36,10 @@ run data_sources "$root/fuzz/data_sources/corpus"
 run load_image "$root/fuzz/load_image/corpus"
 run mesh_asset "$work/seeds/mesh_asset"
 run navtiles "$work/seeds/navtiles"
-run scene_loading "$fuzz/scene_loading/seeds"
+# The inputs of the faults it found run first, beside its seeds.
+run scene_loading "$fuzz/scene_loading/seeds" "$root/fuzz/scene_loading/regressions"
 run serialized_file "$root/fuzz/serialized_file/corpus" "$work/seeds/serialized_file"
 run shader_text "$root/External/lumerka/Library/Tests/Shaders"
+run web_download "$work/seeds/web_download"
 run web_stream "$work/seeds/web_stream"
 echo "fuzz/run.sh: every target ran; the corpora are in $work/corpus"

@@ -12,6 +12,8 @@
 #include "Classes/ShellWiring.h"
 #include "Classes/SplashScreen.h"
 #include "Classes/WindowAndViews.h"
+#include "Classes/iPhone_GlesSupport.h"
+#include "Platform/GL/GLContext.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
@@ -48,7 +50,15 @@ TEST(AppStartup, PreparingTheRunLoopLoadsTheFirstLevelAndRunsTwoFrames)
 
     EXPECT_FALSE(GetGfxDevice().GetStats().timerRunning);
     EXPECT_EQ(nullptr, GetRenderingView()->GetWindow());
+    // The rendering extensions are read once the first level is in; the
+    // surface was built without them and without samples.
+    EXPECT_FALSE(GetGLESSurface().discardSupported);
+    EXPECT_FALSE(GetGLESSurface().msaaSupported);
+    EXPECT_EQ(0u, GetGLESSurface().msaaSamples);
     app.prepareRunLoop();
+    // Mesa's ES contexts list the discard extension.
+    EXPECT_EQ(ContextHasGLExtension("GL_EXT_discard_framebuffer"), GetGLESSurface().discardSupported);
+    EXPECT_TRUE(GetGLESSurface().discardSupported);
 
     const ShellState& state = GetShellState();
     EXPECT_TRUE(state.firstLevelLoaded);

@@ -71,7 +71,13 @@ namespace
 class HeadlessSurface : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(InitGLES(true, 32, 16)); }
+    // The surface as the run loop finds it: built, then its context's
+    // extensions read.
+    void SetUp() override
+    {
+        ASSERT_TRUE(InitGLES(true, 32, 16));
+        QueryRenderingExtensions();
+    }
     void TearDown() override
     {
         GetShellState().paused = false;
@@ -390,6 +396,7 @@ TEST(HeadlessSurfaceES11, ASmallerScreenIsScaledUpWithoutShaders)
     SetShellOptions(options);
     ConsoleCapture console;
     ASSERT_TRUE(InitGLES(true, 32, 16));
+    QueryRenderingExtensions();
     int major = 0, minor = 0;
     GetGLVersion(major, minor);
     EXPECT_EQ(major, 1);

@@ -68,14 +68,26 @@ protected:
     // Runs the shell and returns its exit status; the log is in m_Log.
     int RunShell(const std::string& environment, const std::string& arguments)
     {
+        return RunShellWith("", environment, arguments);
+    }
+    // The same in the given locale (variable assignments, none for no
+    // locale at all) in place of the test's own.
+    int RunShellInLocale(const std::string& locale, const std::string& environment, const std::string& arguments)
+    {
+        return RunShellWith("-u LC_ALL -u LC_CTYPE -u LANG " + locale, environment, arguments);
+    }
+    int RunShellWith(const std::string& variables, const std::string& environment, const std::string& arguments)
+    {
 #if defined(TAVRO_SHELL_PATH) && defined(TAVRO_SHELL_PROBE_DATA)
-        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + m_Folder + "' " + environment +
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + variables + " HOME='" + m_Folder + "' " +
+                              environment +
                               " timeout -k 5 60 '" TAVRO_SHELL_PATH "' --data '" TAVRO_SHELL_PROBE_DATA
                               "' --headless --unpaced " + arguments + " > '" + m_Folder + "/log' 2>&1";
         int status = system(command.c_str());
         m_Log = ReadText(m_Folder + "/log");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #else
+        (void)variables;
         (void)environment;
         (void)arguments;
         return -1;
@@ -226,6 +238,28 @@ TEST_F(ShellScreenshots, OffThePhoneTheKeyboardTypesIntoTheScripts)
         "ShellProbe: frame 6 key down Return",
         "ShellProbe: frame 6 key up Return"};
     EXPECT_EQ(expected, lines) << m_Log;
+}
+
+// The scripts' console text reaches the log in UTF-8 in every locale: on the
+// first frame through the runtime's own console writer (the warm-up routes
+// the console into the engine's log from the second frame on, beside the
+// frame loop), later through the engine's once it is routed.
+TEST_F(ShellScreenshots, TheScriptsConsoleWritesUtf8InEveryLocale)
+{
+    for (const char* locale : {"LANG=C.UTF-8", "", "LANG=C"})
+    {
+        ASSERT_EQ(0, RunShellInLocale(locale, "", "--frames 6 --size 64x48 --platform 13" +
+                                                      EventsOption("0 type \xE7\x89\x8C c\n6 type \xC3\xA9t\xC3\xA9\n")))
+            << locale << "\n" << m_Log;
+        std::vector<std::string> lines;
+        std::istringstream in(m_Log);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("ShellProbe: frame", 0) == 0 && line.find(" typed ") != std::string::npos)
+                lines.push_back(line);
+        const std::vector<std::string> expected = {"ShellProbe: frame 1 typed \xE7\x89\x8C c",
+                                                   "ShellProbe: frame 6 typed \xC3\xA9t\xC3\xA9"};
+        EXPECT_EQ(expected, lines) << locale << "\n" << m_Log;
+    }
 }
 
 // A script's quit cleans the player up after that frame: the scripts hear

@@ -298,6 +298,9 @@ public:
     }
     const char* GetUrl() override { return m_URL.c_str(); }
     std::string GetResponseHeaders() override { return m_Headers; }
+    // The data may be read once the transfer has finished, and not when it
+    // failed; before the end nothing is read and nothing waits for it.
+    bool IsDataAvailable() override { return m_Finished && WWW::IsDataAvailable(); }
     void WaitUntilDone() override
     {
         if (m_Stream == nullptr)

@@ -67,6 +67,9 @@ public:
     // The response's status line and header lines, one a line; empty until
     // they arrived.
     virtual std::string GetResponseHeaders() { return std::string(); }
+    // Whether the received data may be read now; false, with the error
+    // logged, for a download that failed. A platform download's data is
+    // available only once its transfer has finished.
     virtual bool IsDataAvailable();
     // Blocks until the download is done where it can: a platform download
     // with a web stream takes in the rest of its transfer here and waits for
@@ -145,11 +148,11 @@ void UpdateWebDownloads();
 bool WaitForWebDownloads(double timeoutSeconds);
 
 // The asset bundle of a download, as its script property gives it: null when
-// the download failed (with the error reported); otherwise it waits for the
-// download (WaitUntilDone) and opens the bundle, through the cache for a
-// cached download, else from the download's web stream (null with an error
-// when there is none: the bytes are no asset bundle, or its header has not
-// arrived yet).
+// the download failed (with the error reported), and null at once while its
+// transfer still runs; otherwise it waits for the download (WaitUntilDone)
+// and opens the bundle, through the cache for a cached download, else from
+// the download's web stream (null with an error when there is none: the
+// bytes are no asset bundle).
 AssetBundle* GetAssetBundleFromWWW(WWW& download);
 
 // Drops one reference on the main thread: at once when called there,

@@ -281,6 +281,16 @@ void CompressedFileStream::FeedData(const uint8_t* bytes, uint32_t count)
         }
         if (produced > 0)
         {
+            // A body that decodes to more than its header declares lies
+            // about its length. The sinks are sized for the declared length,
+            // and what they count as processed is what the directory, the
+            // packed files and the CRC are read from: it must never run past
+            // what they hold.
+            if (m_Decompressed.load() + produced > m_UncompressedSize)
+            {
+                SetError(kBadFileLengthError);
+                return;
+            }
             WriteDecompressed(produced);
             m_Decompressed += produced;
             if (HasError())
@@ -290,10 +300,6 @@ void CompressedFileStream::FeedData(const uint8_t* bytes, uint32_t count)
         // left unread rather than spinning on a decoder that takes nothing.
         if (ret == LZMA_STREAM_END)
             break;
-        // A stream that keeps decoding far past its declared size lies about
-        // it; stop before it costs unbounded work.
-        if (m_Decompressed > uint64_t(m_UncompressedSize) + kDecompressBufferSize)
-            return;
     }
 }
 
@@ -310,12 +316,7 @@ void CompressedFileStreamMemory::WriteDecompressed(uint32_t count)
         SetError("Invalid Tavro Web File (Decompression Failure).");
         return;
     }
-    // Only the declared size is kept; the length check at the end reports
-    // the rest.
-    if (m_Decompressed >= GetExpectedSize())
-        return;
-    uint32_t n = uint32_t(std::min<uint64_t>(count, GetExpectedSize() - m_Decompressed.load()));
-    if (!m_Blocks.Write(uint32_t(m_Decompressed.load()), GetOutput(), n))
+    if (!m_Blocks.Write(uint32_t(m_Decompressed.load()), GetOutput(), count))
         SetError("Invalid Tavro Web File (Decompression Failure).");
 }
 
@@ -364,8 +365,11 @@ void UncompressedFileStream::FeedData(const uint8_t* bytes, uint32_t count)
     uint64_t received = position + count;
     if (received > m_ExpectedSize)
     {
-        m_Received.store(received);
+        // The excess is dropped and the stream is longer than its header
+        // says. The received count stays at what the blocks hold: the
+        // directory and the packed files are read up to it.
         ErrorString(FormatToString("Processing more than expected, %d < %d", int(received), int(m_ExpectedSize)));
+        SetError(kBadFileLengthError);
         return;
     }
     if (!m_Blocks.Write(uint32_t(position), bytes, count))

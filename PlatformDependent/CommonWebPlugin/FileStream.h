@@ -14,6 +14,8 @@
 
 const uint32_t kFileStreamBlockSize = 102400;
 const uint32_t kDecompressBufferSize = 262144;
+// The error of a body longer or shorter than its header says.
+const char kBadFileLengthError[] = "Bad file length.";
 
 struct FileStreamEntry
 {
@@ -109,7 +111,8 @@ public:
 protected:
     void FreeDecoder();
     const uint8_t* GetOutput() const { return m_Output; }
-    // Decoded bytes, which may run past the size in the LZMA header.
+    // Decoded bytes handed to the sink; never more than the size in the
+    // LZMA header.
     std::atomic<uint64_t> m_Decompressed{0};
 
 private:

@@ -203,7 +203,7 @@ void DiskCacheWriter::MoveIntoPlace(FileStream& stream, bool complete)
     // later loads as if it were whole.
     if (!complete)
     {
-        stream.SetError("Bad file length.");
+        stream.SetError(kBadFileLengthError);
         return;
     }
     std::vector<std::string> names;
@@ -290,11 +290,7 @@ void CompressedFileStreamDiskCache::WriteDecompressed(uint32_t count)
         if (!ReadDirectory(*this, GetOutput(), count) || !m_Writer.AcceptDirectory(*this))
             return;
     }
-    uint64_t position = m_Decompressed.load();
-    if (position >= GetExpectedSize())
-        return;
-    uint32_t n = uint32_t(std::min<uint64_t>(count, GetExpectedSize() - position));
-    m_Writer.WriteChunk(*this, position, GetOutput(), n);
+    m_Writer.WriteChunk(*this, m_Decompressed.load(), GetOutput(), count);
 }
 
 void CompressedFileStreamDiskCache::Finish()
@@ -341,8 +337,8 @@ void UncompressedFileStreamDiskCache::WritePiece(const uint8_t* bytes, uint32_t 
             return;
         }
         // Later pieces start inside the data, where no directory can be
-        // read: it must lie within the first one.
-        if (position != 0 || !ReadDirectory(*this, bytes, count))
+        // read: it must lie within the first one, and within the data.
+        if (position != 0 || !ReadDirectory(*this, bytes, std::min(count, m_ExpectedSize)))
         {
             SetError(kDirectoryError);
             return;

@@ -301,9 +301,13 @@ void TavroWebStream::FinishStream()
     }
     if (!m_HasError && m_FileStream->GetProcessedSize() != m_FileStream->GetExpectedSize())
     {
-        SetErrorOnce("Bad file length.");
-        m_Done = true;
+        SetErrorOnce(kBadFileLengthError);
+        // The sink only lets go of a body whose length is wrong: its
+        // directory and CRC would be read over data that is not all there,
+        // and the cache's sink must not move it into place.
+        m_FileStream->SetError(kBadFileLengthError);
         m_FileStream->Finish();
+        m_Done = true;
         return;
     }
     m_FileStream->Finish();

@@ -329,8 +329,11 @@ void ChildGameObjects(GameObject& gameObject, std::vector<InstanceID>& out)
         return;
     for (int i = 0; i < transform->GetChildrenCount(); ++i)
     {
+        // A child that names another father (a damaged file's, its objects
+        // read alone) is that one's: it goes with its own hierarchy.
         Transform* child = transform->GetChild(i);
-        if (child != nullptr && child->GetGameObjectPtr() != nullptr)
+        if (child != nullptr && child->GetParentReference().GetInstanceID() == transform->GetInstanceID() &&
+            child->GetGameObjectPtr() != nullptr)
             out.push_back(child->GetGameObjectPtr()->GetInstanceID());
     }
 }
@@ -400,16 +403,42 @@ void DeleteGameObjectAndComponents(GameObject& gameObject)
     Component* heldOnStack[kHeldOnStack];
     std::vector<Component*> heldBeyond;
     int held = 0;
+    bool listsAnothers = false;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Component* component = gameObject.GetComponentPtrAtIndex(i);
         if (component == nullptr)
             continue;
+        if (component->GetGameObjectInstanceID() != gameObject.GetInstanceID())
+        {
+            // Listed, but naming another game object or none (a damaged
+            // file's, its objects read alone): another may list it too, and
+            // it is not this one's to free.
+            TAVRO_REPORT(FormatToString("The game object '%s' lists a %s that does not name it as its game object; "
+                                        "the entry is removed",
+                                        gameObject.GetName(), Object::GetClassName(*component).c_str()),
+                         kError, gameObject.GetInstanceID());
+            listsAnothers = true;
+            continue;
+        }
         if (held < kHeldOnStack)
             heldOnStack[held] = component;
         else
             heldBeyond.push_back(component);
         held++;
+    }
+    // Its own entries are taken out as it takes them; another's entry is
+    // only dropped, its link left as it is.
+    if (listsAnothers)
+    {
+        GameObject::Container& list = gameObject.GetComponentContainerInternal();
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&gameObject](GameObject::ComponentPair& pair) {
+                                      Component* component = pair.second.Get();
+                                      return component != nullptr &&
+                                             component->GetGameObjectInstanceID() != gameObject.GetInstanceID();
+                                  }),
+                   list.end());
     }
     while (gameObject.GetComponentCount() > 0)
         gameObject.RemoveComponentAtIndex(gameObject.GetComponentCount() - 1);

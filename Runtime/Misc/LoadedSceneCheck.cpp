@@ -1,6 +1,7 @@
 #include "Runtime/Misc/LoadedSceneCheck.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -100,6 +101,18 @@ void CheckComponentList(const AwakeQueue& queue, GameObject& go, UInt32 pass)
     list.resize(kept);
 }
 
+// By the IDs the entries hold: none is resolved (one not read yet would be
+// read alone for it).
+bool ListsByID(GameObject& go, InstanceID component)
+{
+    for (const GameObject::ComponentPair& pair : go.GetComponentContainerInternal())
+    {
+        if (pair.second.GetInstanceID() == component)
+            return true;
+    }
+    return false;
+}
+
 bool IsListedBy(GameObject& go, Component& component, UInt32 pass)
 {
     // A game object read with the component has had its list checked, and
@@ -162,4 +175,82 @@ void CheckLoadedScene(const AwakeQueue& queue)
     }
 
     Transform::CheckLoadedHierarchy(transforms);
+}
+
+namespace
+{
+// The file an object was read from, for a report.
+std::string FileOf(const Object& object)
+{
+    PersistentManager* persistent = GetPersistentManagerInstance();
+    return persistent != nullptr ? persistent->InstanceIDToPathName(object.GetInstanceID()) : std::string();
+}
+
+// A game object read alone keeps the entries of its list that come once and,
+// where the component is in memory already, name it. The others' components
+// are checked as each is read.
+void CheckListReadAlone(GameObject& go)
+{
+    GameObject::Container& list = go.GetComponentContainerInternal();
+    std::unordered_set<InstanceID> seen;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); i++)
+    {
+        InstanceID id = list[i].second.GetInstanceID();
+        Object* there = id != 0 ? LookUpObjectInIDMap(id) : nullptr;
+        Component* component = there != nullptr && there->IsDerivedFrom(kComponentClassID)
+                                   ? static_cast<Component*>(there)
+                                   : nullptr;
+        if (component != nullptr && component->GetGameObjectInstanceID() != go.GetInstanceID())
+        {
+            TAVRO_REPORT(FormatToString("The game object '%s' lists a %s that does not name it as its game "
+                                        "object; the entry is removed",
+                                        go.GetName(), ClassNameOf(*component)),
+                         kError, go.GetInstanceID());
+            continue;
+        }
+        if (id != 0 && !seen.insert(id).second)
+        {
+            TAVRO_REPORT(FormatToString("The game object '%s' lists its %s twice; the second entry is removed",
+                                        go.GetName(), Object::ClassIDToClassName(list[i].first).c_str()),
+                         kError, go.GetInstanceID());
+            continue;
+        }
+        list[kept++] = list[i];
+    }
+    list.resize(kept);
+}
+} // namespace
+
+bool CheckObjectReadAlone(Object& object)
+{
+    if (object.IsDerivedFrom(kGameObjectClassID))
+    {
+        CheckListReadAlone(static_cast<GameObject&>(object));
+        return true;
+    }
+    if (!object.IsDerivedFrom(kComponentClassID))
+        return true;
+    Component& component = static_cast<Component&>(object);
+    GameObject* go = component.GetGameObjectPtr();
+    // Behaviours may live without a game object (script objects); any other
+    // component without one is nothing's, and a list that named it would
+    // hold a component that is not its own.
+    if (go == nullptr && !component.IsDerivedFrom(kBehaviourClassID))
+    {
+        TAVRO_REPORT(FormatToString("A %s without a game object in '%s' is not loaded", ClassNameOf(component),
+                                    FileOf(component).c_str()),
+                     kError, 0);
+        return false;
+    }
+    if (go != nullptr && !ListsByID(*go, component.GetInstanceID()))
+    {
+        TAVRO_REPORT(FormatToString("The %s of '%s' in '%s' is not listed by its game object; it is not loaded",
+                                    ClassNameOf(component), go->GetName(), FileOf(component).c_str()),
+                     kError, go->GetInstanceID());
+        return false;
+    }
+    if (go == nullptr || !component.IsDerivedFrom(kTransformClassID))
+        return true;
+    return static_cast<Transform&>(component).CheckLinksReadAlone();
 }

@@ -12,5 +12,18 @@
 // engine error naming the object; the objects stay loaded and destroyable.
 
 class AwakeQueue;
+class Object;
 
 void CheckLoadedScene(const AwakeQueue& queue);
+
+// An object read alone from its file (a reference followed to an object not
+// in memory), before it awakes: nothing else of the file was read with it,
+// so nothing was checked against it. A component is let in only when its
+// game object (read alone too if need be) lists it, or, for a behaviour, it
+// has none; a transform only with its father's link confirmed as well
+// (Transform::CheckLinksReadAlone). False, reported as an engine error: the
+// object is not let in, and the reference that asked for it finds nothing.
+// Otherwise a destroyed game object would leave a component it did not list
+// pointing at it. A game object read alone drops the entries of its list
+// that come twice or whose component, in memory, names another.
+bool CheckObjectReadAlone(Object& object);

@@ -120,7 +120,8 @@ bool NameMatches(Transform* transform, const char* name, size_t length)
 
 Transform::Transform(MemLabelId label, ObjectCreationMode mode)
     : Component(label, mode), m_LocalRotation(0, 0, 0, 1), m_LocalPosition(0, 0, 0), m_LocalScale(0, 0, 0),
-      m_CachedTransformType(0), m_HasCachedMatrix(0), m_CachedInSubtree(0), m_ScaleKind(0), m_HasChangeListeners(0)
+      m_CachedTransformType(0), m_HasCachedMatrix(0), m_CachedInSubtree(0), m_ScaleKind(0), m_HasChangeListeners(0),
+      m_FatherUnconfirmed(0)
 {
 }
 
@@ -335,6 +336,8 @@ void Transform::RotateAround(const Vector3f& worldAxis, float radians)
 
 Transform* Transform::GetParent() const
 {
+    if (m_FatherUnconfirmed)
+        ConfirmFather();
     return m_Father.Get();
 }
 

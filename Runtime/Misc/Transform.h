@@ -128,6 +128,8 @@ public:
 
     // Hierarchy.
     Transform* GetParent() const;
+    // The father link as stored, for readers that must not follow it.
+    const TaggedObjectPtr<Transform>& GetParentReference() const { return m_Father; }
     // False when refused: either game object is being destroyed, the old or
     // new father's game object is (de)activating (reported), or the new
     // father is this transform or below it.
@@ -158,6 +160,14 @@ public:
     // fathers are each reported and cut, so that every transform is listed
     // once, by its own father, and no father chain comes back.
     static void CheckLoadedHierarchy(const std::vector<Transform*>& loaded);
+    // The links of a transform read alone, its game object checked
+    // (LoadedSceneCheck.h): false, reported, when its father is in memory
+    // and does not list it. A father not read yet is asked once it is
+    // (GetParent): one that does not list this transform leaves it a root.
+    bool CheckLinksReadAlone();
+    // Whether the list holds the transform of the ID, by the IDs its entries
+    // hold: no entry is resolved.
+    bool ListsChild(InstanceID child) const;
 
     // Notification and caching. The common notice (no listener, no child,
     // the same father) only drops the matrix cache, here without a call:
@@ -190,6 +200,7 @@ private:
     void SendTransformChangedToHierarchy(int flags);
     int CombineTransformTypeBits(int bits) const;
     Transform* FindByPathNested(const char* path);
+    void ConfirmFather() const;
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -203,6 +214,9 @@ private:
     mutable UInt8 m_CachedInSubtree;
     UInt8 m_ScaleKind;
     UInt8 m_HasChangeListeners;
+    // Set on a transform read alone before its father: the father, once
+    // read, is asked whether it lists this one.
+    mutable UInt8 m_FatherUnconfirmed;
     mutable ChildList m_Children;
     mutable TaggedObjectPtr<Transform> m_Father;
 };

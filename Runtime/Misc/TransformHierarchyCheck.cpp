@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Misc/Transform.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Prefetch.h"
 
@@ -138,6 +140,54 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
             t->AddPassMarks(pass, kDone);
         }
     }
+}
+
+bool Transform::ListsChild(InstanceID child) const
+{
+    for (size_t i = 0; i < m_Children.size(); i++)
+    {
+        if (m_Children[i].GetInstanceID() == child)
+            return true;
+    }
+    return false;
+}
+
+// A transform read alone names a father and children that the file's other
+// objects were never checked against: its father may not list it, and a
+// reference that followed a list to it (a father's, or its game object's,
+// read before) holds it as soon as it is let in. So it is let in only when
+// its links are confirmed; what is not read yet is asked once it is, one
+// father at a time (chains of fathers are as long as the data make them).
+bool Transform::CheckLinksReadAlone()
+{
+    m_FatherUnconfirmed = 0;
+    if (m_Father.IsNull())
+        return true;
+    if (m_Father.IsTagged() && LookUpObjectInIDMap(m_Father.GetInstanceID()) == nullptr)
+    {
+        m_FatherUnconfirmed = 1;
+        return true;
+    }
+    Transform* father = m_Father.Get();
+    if (father == nullptr || (father != this && father->ListsChild(GetInstanceID())))
+        return true;
+    PersistentManager* persistent = GetPersistentManagerInstance();
+    const std::string file = persistent != nullptr ? persistent->InstanceIDToPathName(GetInstanceID()) : std::string();
+    TAVRO_REPORT(FormatToString("The Transform of '%s' in '%s' is not listed by its father; it is not loaded",
+                                GetName(), file.c_str()),
+                 kError, father->GetInstanceID());
+    return false;
+}
+
+void Transform::ConfirmFather() const
+{
+    m_FatherUnconfirmed = 0;
+    // Read alone now if need be, with its own links checked.
+    Transform* father = m_Father.Get();
+    if (father == nullptr || (father != this && father->ListsChild(GetInstanceID())))
+        return;
+    ReportCut(*this, "is not listed by its father; it becomes a root");
+    m_Father = nullptr;
 }
 
 } // namespace Tavro

@@ -86,10 +86,12 @@ public:
     bool MustCopy() const { return !m_Mapping.IsMapped(); }
     // An image opened over mapped bytes reads them for its whole life, and
     // the runtime closes no image of its root domain before it stops at the
-    // process's end: the mapping stays for the process.
+    // process's end: the mapping stays for the process, also past the
+    // statics' destruction at exit, while the runtime's warm-up thread may
+    // still read the image's metadata.
     void KeepForImage()
     {
-        static std::vector<FileMapping> kept;
+        static std::vector<FileMapping>& kept = *new std::vector<FileMapping>;
         if (m_Mapping.IsMapped())
             kept.push_back(m_Mapping);
         m_Mapping = FileMapping();

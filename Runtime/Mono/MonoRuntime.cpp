@@ -1,9 +1,12 @@
 #include "Runtime/Mono/MonoRuntime.h"
 
 #include <atomic>
+#include <clocale>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <langinfo.h>
 #include <mutex>
 
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
@@ -68,8 +71,8 @@ const char* const kFirstFrameInternalCalls[] = {
 // console's own set-up (its streams and their encodings, some forty methods
 // of the class libraries to compile, 7 ms), would otherwise hold the first
 // frame up, on the main thread or, beside it, through the runtime's locks.
-// Until it has run, the scripts' console writes reach the same console
-// through the runtime's own writer.
+// Until it has run, the scripts' console writes reach the same console, in
+// UTF-8 too, through the runtime's own writer.
 void RouteConsoleOnceTheFrameLoopRuns()
 {
     MonoImage* image = nullptr;
@@ -113,6 +116,29 @@ void CompileFirstFrameInternalCalls()
         if (method != nullptr)
             mono_compile_method(method);
     }
+}
+
+// The runtime takes the C library's character set, once, for the console's
+// encoding and the default text encoding of the class libraries. Its own
+// launcher sets the locale from the environment first; a host that does not
+// leaves the C library in the "C" locale, whose character set is ASCII, and
+// the runtime's console writer, the scripts' console until the warm-up routes
+// it into the engine's log, wrote "?" for every other character, whatever the
+// environment's locale. The engine's console is UTF-8, so the runtime's is
+// too: only the character classes change, to the C locale's UTF-8 form
+// (numbers, dates and messages keep theirs, and the scripts' culture still
+// follows the environment).
+void UseUtf8CharacterSet()
+{
+    if (strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
+        return;
+    const char* current = setlocale(LC_CTYPE, nullptr);
+    std::string previous = current != nullptr ? current : "C";
+    if (setlocale(LC_CTYPE, "C.UTF-8") != nullptr && strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
+        return;
+    setlocale(LC_CTYPE, previous.c_str());
+    WarningString("The C library has no \"C.UTF-8\" locale: until the console is routed into the engine's log, "
+                  "the scripts' console text keeps only its ASCII characters");
 }
 
 std::string JoinFolders(const std::vector<std::string>& folders)
@@ -287,6 +313,7 @@ bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, cons
 
     for (size_t i = 0; i < searchFolders.size(); ++i)
         ConsolePrintf("Mono path[%d] = '%s'\n", (int)i, searchFolders[i].c_str());
+    UseUtf8CharacterSet();
 
     // The data folder holds no class libraries of the runtime: it stays on
     // its installed folders and only searches "Managed" first.

@@ -11,8 +11,10 @@
 // assembly search folders (the data folder's "Managed") and registers every
 // internal call of the engine API. The user's runtime options are taken from
 // MONO_ENV_OPTIONS first; with "--debug" among them managed stack traces
-// carry file names and line numbers. False when the runtime cannot start, or
-// when it was started before in this process.
+// carry file names and line numbers. The C library's character classes
+// become UTF-8 ("C.UTF-8") unless they are already, so that the runtime's
+// console writes UTF-8 as the engine's does. False when the runtime cannot
+// start, or when it was started before in this process.
 bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, const std::string& configFolder);
 
 // The words of a runtime option text as the runtime's own launcher splits

@@ -19,6 +19,7 @@ const char* const kBuiltinResourcesPath = "library/tavro default resources";
 namespace
 {
 PersistentManager* gPersistentManager = nullptr;
+PersistentManager::ObjectReadAloneCheck* gObjectReadAloneCheck = nullptr;
 
 bool IsRegularPath(const std::string& path)
 {
@@ -539,9 +540,27 @@ Object* PersistentManager::LoadObject(SInt32 instanceID)
     m_ActiveNameSpace.push_back(fileIndex);
     slot->stream->ReadObject(localID, instanceID, kCreateOnMainThread, true, &object);
     m_ActiveNameSpace.pop_back();
+    if (object && !LetInReadAlone(*object))
+        return nullptr;
     if (object)
         object->OnAwake(1);
     return object;
+}
+
+void PersistentManager::SetObjectReadAloneCheck(ObjectReadAloneCheck* check)
+{
+    gObjectReadAloneCheck = check;
+}
+
+bool PersistentManager::LetInReadAlone(Object& object)
+{
+    if (gObjectReadAloneCheck == nullptr || gObjectReadAloneCheck(object))
+        return true;
+    // Nothing holds it yet but the ID map: the reference that asked for it
+    // finds nothing, as for an object the file does not hold.
+    object.SetIsPersistent(false);
+    DestroyAndFreeLocked(&object);
+    return false;
 }
 
 bool PersistentManager::ReloadObjectFromDisk(Object* object)

@@ -81,6 +81,13 @@ public:
 
     // Objects.
     Object* LoadObject(SInt32 instanceID);
+    // Run on an object read alone (by LoadObject, or by a loading thread
+    // outside a level's scene objects, as it is integrated), before it
+    // awakes: the scene area checks there what the object names
+    // (LoadedSceneCheck.h). False: the object is freed, not let in, and the
+    // reference that asked for it finds nothing.
+    typedef bool ObjectReadAloneCheck(Object& object);
+    static void SetObjectReadAloneCheck(ObjectReadAloneCheck* check);
     bool ReloadObjectFromDisk(Object* object);
     void MakeObjectUnpersistent(SInt32 instanceID, int mode);
     bool IsObjectAvailable(SInt32 instanceID);
@@ -195,7 +202,10 @@ protected:
     // Reads the object of a queued record, with the main mutex held.
     Object* ReadQueuedObject(IntegrationRecord& record, SerializedFile& file, SInt32 localID, LoadProgress* progress);
     void ReadObjectsThreaded(const SInt32* instanceIDs, int count, LoadProgress* progress, void (*wakeMainThread)());
-    void IntegrateRecord(IntegrationRecord record);
+    void IntegrateRecord(IntegrationRecord& record);
+    // The read-alone check of an object just read and in the ID map, not
+    // awake yet; one refused is freed.
+    static bool LetInReadAlone(Object& object);
     // With the integration mutex held.
     IntegrationRecord* AddIntegrationEntryLocked(SInt32 instanceID, bool sceneObject);
     typedef std::pmr::list<IntegrationRecord>::iterator IntegrationIterator;

@@ -481,7 +481,7 @@ void PersistentManager::NotifyIntegrationDrained()
     m_Drained.notify_all();
 }
 
-void PersistentManager::IntegrateRecord(IntegrationRecord record)
+void PersistentManager::IntegrateRecord(IntegrationRecord& record)
 {
     // Entered with the integration mutex held; released before awakening so
     // that a waiting loading thread can go on.
@@ -489,6 +489,10 @@ void PersistentManager::IntegrateRecord(IntegrationRecord record)
         RegisterObjectInIDMapLocked(record.object);
     bool drained = m_IntegrationList.empty();
     m_IntegrationMutex.Unlock();
+    // A level's scene objects are checked together (AwakeQueue); any other
+    // record is an object read alone.
+    if (record.object && !record.sceneObject && !LetInReadAlone(*record.object))
+        record.object = nullptr;
     if (record.object)
         record.object->OnAwake(3);
     if (drained)

@@ -4,6 +4,8 @@
 // move into the cache) at the end. An input that starts like a number is a
 // download cache "__info" file instead, read both ways.
 
+#include "fuzz/web_stream/ScratchCache.h"
+
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
 #include "PlatformDependent/CommonWebPlugin/FileStreamDiskCache.h"
 #include "PlatformDependent/CommonWebPlugin/WebStreamCache.h"
@@ -20,69 +22,6 @@
 
 namespace
 {
-// A cache in a scratch folder: every run's files must stay below "root".
-class ScratchCache : public WebStreamCache
-{
-public:
-    ScratchCache()
-    {
-        char pattern[] = "/tmp/tavro-fuzz-cache-XXXXXX";
-        m_Base = mkdtemp(pattern);
-        m_Root = JoinPath(m_Base, "root");
-    }
-    std::string CreateTempFolder() override
-    {
-        std::string folder = JoinPath(m_Root, "Temp/" + std::to_string(++m_Count));
-        return CreateDirectoryRecursive(folder) ? folder : std::string();
-    }
-    uint64_t GetSpaceUsed() override { return 0; }
-    uint64_t GetMaximumSpace() override { return 64u << 20; }
-    bool EnsureFreeSpace(uint64_t) override { return false; }
-    std::string GetCachePath(const std::string& relative, bool create) override
-    {
-        std::string path = JoinPath(m_Root, relative);
-        if (create)
-            CreateDirectoryRecursive(path);
-        return path;
-    }
-    std::string GetFolderNameForURL(const std::string&, int) override { return "entry"; }
-    uint64_t WriteCacheInfo(const std::string& folder, const std::vector<std::string>& names) override
-    {
-        return WriteBundleInfoFileNow(folder, names);
-    }
-    void AddCachedFolder(const std::string&, uint64_t) override {}
-    void SetNoBackupFlag(const std::string&) override {}
-
-    // Empties the root and stops the run when anything was written beside it.
-    void Check()
-    {
-        DeletePathRecursive(m_Root);
-        std::set<std::string> entries;
-        ListDirectory(m_Base, entries);
-        if (!entries.empty())
-        {
-            fprintf(stderr, "disk cache sink wrote outside its folder: %s\n", entries.begin()->c_str());
-            abort();
-        }
-    }
-    const std::string& GetBase() const { return m_Base; }
-
-private:
-    std::string m_Base;
-    std::string m_Root;
-    int m_Count = 0;
-};
-
-ScratchCache& Scratch()
-{
-    static ScratchCache* cache = [] {
-        ScratchCache* made = new ScratchCache();
-        SetWebStreamCache(made);
-        return made;
-    }();
-    return *cache;
-}
-
 void ReadInfoFile(const uint8_t* data, size_t size)
 {
     std::string folder = JoinPath(Scratch().GetBase(), "info");

@@ -308,6 +308,80 @@ TEST_F(CachedWebDownloadTest, AWebStreamIsMadeOnlyOnceItsHeaderIsComplete)
     }
 }
 
+// The bundle of a download whose transfer still runs is not there yet: the
+// property gives null at once, with no error and without waiting for the
+// transfer, whether the stream's header has arrived or not; after the end it
+// is the bundle.
+TEST_F(CachedWebDownloadTest, TheBundleOfARunningDownloadIsNullAtOnce)
+{
+    std::vector<uint8_t> file = ReadFileBytes(PathIn("hero.tavro3d"));
+    AssetBundleHeader header;
+    ASSERT_EQ(kWebStreamParsed, ParseWebStreamHeader(header, file.data(), file.data() + file.size()));
+    const std::string bytes(file.begin(), file.end());
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes.size()) +
+                             "\r\nConnection: close\r\n\r\n";
+    struct Case
+    {
+        const char* what;
+        size_t first;
+    } cases[] = {{"header not in yet", 20}, {"stream made", size_t(header.headerSize) + 20}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server({{{head + bytes.substr(0, c.first), 0}, {bytes.substr(c.first), 1500}}});
+        ConsoleCapture console;
+        WWW* download = CreatePlatformWWW(server.URL("/held.tavro3d"), nullptr, {}, false, 0, 0);
+        ASSERT_TRUE(HandOverUntil([&] {
+            download->LockPartialData();
+            size_t arrived = download->GetPartialSize();
+            download->UnlockPartialData();
+            return arrived >= c.first;
+        }));
+        EXPECT_EQ(c.first > header.headerSize, download->GetWebStream() != nullptr);
+        EXPECT_FALSE(download->IsDataAvailable());
+        EXPECT_EQ(nullptr, GetAssetBundleFromWWW(*download));
+        // Had it waited, the transfer would have been taken in to its end.
+        EXPECT_FALSE(download->IsDone());
+        download->LockPartialData();
+        EXPECT_EQ(c.first, download->GetPartialSize());
+        download->UnlockPartialData();
+        EXPECT_EQ("", console.Text());
+
+        ASSERT_TRUE(RunUntilDone(*download));
+        EXPECT_TRUE(download->IsDataAvailable());
+        AssetBundle* bundle = GetAssetBundleFromWWW(*download);
+        ASSERT_NE(nullptr, bundle) << console.Text();
+        EXPECT_NE(nullptr, GetAssetBundleMainAsset(*bundle));
+        UnloadAssetBundleFiles(*bundle, true);
+        download->Release();
+    }
+}
+
+// A body that decodes to more than its LZMA header declares, from a server
+// that sends it with a CRC to check, into memory or into the cache: the
+// download ends with the length error, gives no bundle and caches nothing.
+TEST_F(CachedWebDownloadTest, ABodyLongerThanDeclaredFailsItsDownload)
+{
+    const std::string url = "file://" TAVRO_SOURCE_DIR "/PlatformDependent/CommonWebPlugin/Tests/Fixtures/"
+                            "lzma-body-longer-than-declared.bin";
+    for (bool cached : {false, true})
+    {
+        SCOPED_TRACE(cached ? "into the cache" : "in memory");
+        ConsoleCapture console;
+        WWW* download = CreatePlatformWWW(url, nullptr, {}, cached, 0, 1);
+        ASSERT_TRUE(RunUntilDone(*download));
+        ASSERT_NE(nullptr, download->GetWebStream());
+        ASSERT_NE(nullptr, download->GetError());
+        EXPECT_EQ("Bad file length.", std::string(download->GetError()));
+        EXPECT_EQ(nullptr, GetAssetBundleFromWWW(*download));
+        EXPECT_FALSE(GetCachingManager().IsVersionCached(url, 0));
+        std::set<std::string> temp;
+        ListDirectory(GetCacheFolderPath("Temp", false), temp);
+        EXPECT_TRUE(temp.empty());
+        download->Release();
+    }
+}
+
 // Bytes that are no web stream make a plain download, with the cache request
 // too: no stream is ever made, and the bytes are the download's.
 TEST_F(CachedWebDownloadTest, BytesThatAreNoWebStreamNeverGetAStream)

@@ -235,6 +235,60 @@ TEST(TavroWebStream, ExcessRawBytesAreReportedAndDropped)
     EXPECT_NE(std::string::npos, log.Text().find("Processing more than expected")) << log.Text();
 }
 
+// Bodies whose length is not the one their header says, from a broken or
+// hostile server: the memory sinks hold no more than the header declares,
+// and the stream ends with its length error alone, having read no directory,
+// packed file or CRC from past what they hold. The first is a two-file
+// stream whose LZMA header declares 200 bytes while its body decodes to
+// more.
+TEST(TavroWebStream, BodiesOfTheWrongLengthEndWithTheirLengthErrorAndNoFiles)
+{
+    std::vector<uint8_t> lying;
+    {
+        FILE* file = fopen(TAVRO_SOURCE_DIR "/PlatformDependent/CommonWebPlugin/Tests/Fixtures/lzma-body-longer-than-declared.bin", "rb");
+        ASSERT_NE(nullptr, file);
+        uint8_t buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
+            lying.insert(lying.end(), buffer, buffer + n);
+        fclose(file);
+    }
+    // Raw: a file that fills the first data block nearly whole, then bytes
+    // past its declared end for three blocks more.
+    std::vector<uint8_t> data = BuildWebStreamData({{"CAB-a", Pattern(kFileStreamBlockSize - 200, 7)}});
+    std::vector<uint8_t> raw = BuildWebStreamFile(data, false, {uint32_t(data.size())}, 1);
+    std::vector<uint8_t> extra = Pattern(3 * kFileStreamBlockSize, 8);
+    raw.insert(raw.end(), extra.begin(), extra.end());
+    // LZMA cut short: its directory and first file have arrived.
+    std::vector<WebStreamEntry> files = {{"CAB-a", Pattern(1000, 9)}, {"CAB-b", Pattern(200000, 10)}};
+    std::vector<uint8_t> whole = BuildWebStreamData(files);
+    std::vector<uint8_t> compressed = BuildWebStreamFile(whole, true, {uint32_t(whole.size())}, 1);
+    std::vector<uint8_t> cut(compressed.begin(), compressed.begin() + compressed.size() / 2);
+    struct Case
+    {
+        const char* what;
+        const std::vector<uint8_t>& file;
+    } cases[] = {{"LZMA longer", lying}, {"raw longer", raw}, {"LZMA cut short", cut}};
+    for (const Case& c : cases)
+    {
+        for (uint32_t crc : {0u, FilesCRC(files)})
+        {
+            SCOPED_TRACE(std::string(c.what) + (crc ? " with a CRC" : ""));
+            LogCapture log;
+            StreamPtr stream = NewStream(crc);
+            FeedInPieces(*stream, c.file, 15556);
+            stream->WaitForDecompression();
+            EXPECT_TRUE(stream->IsDone());
+            EXPECT_EQ("Bad file length.", stream->GetError());
+            EXPECT_FALSE(stream->IsReady());
+            FileStream* sink = stream->GetFileStream();
+            ASSERT_NE(nullptr, sink);
+            EXPECT_LE(sink->GetProcessedSize(), sink->GetExpectedSize());
+            EXPECT_TRUE(sink->GetFileList().empty());
+        }
+    }
+}
+
 TEST(TavroWebStream, LevelProgressAndRangeChecks)
 {
     std::vector<uint8_t> data = BuildWebStreamData({{"a", Pattern(250000, 5)}});

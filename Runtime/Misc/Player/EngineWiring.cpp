@@ -248,6 +248,8 @@ void InstallEngineServices()
     Tavro::MeshParticleEmitter::ListenToMeshFilters();
     // Scene hierarchies read from files are checked before anything awakes.
     AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
+    // So is an object read alone, a reference followed to it.
+    PersistentManager::SetObjectReadAloneCheck(CheckObjectReadAlone);
     // Cameras draw through the forward and vertex-lit loops, and serve grab
     // passes from the render-texture pool.
     InstallCameraFrameGrabs();
@@ -331,6 +333,7 @@ void UninstallEngineServices()
     PlayerSettings::SetLinearRenderingQuery(nullptr);
     AwakeQueue::SetExecutionOrderFunction(nullptr);
     AwakeQueue::SetLoadedObjectsCheck(nullptr);
+    PersistentManager::SetObjectReadAloneCheck(nullptr);
     SetLevelLoadFinisher(nullptr);
     SetPendingTextureUpload(nullptr);
     SetGameObjectServices(nullptr);

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -237,6 +239,21 @@ TEST(MonoRuntime, NumbersFormatTheSameWhileTheWarmUpRunsAndAfter)
     EXPECT_EQ("", capture.Text());
 }
 
+// The scripts' console writes go through the runtime's own writer until the
+// console is routed into the engine's log; the engine's console is UTF-8, and
+// so is that writer's encoding whatever the process's locale (this process
+// never sets one: its C library is in the "C" locale, ASCII).
+TEST(MonoRuntime, TheRuntimesConsoleWritesUtf8)
+{
+    Manager();
+    for (const char* method : {"ConsoleEncoding", "DefaultEncoding"})
+    {
+        MonoObject* name = ScriptingInvocation(FixtureClass("Calls"), method).Invoke();
+        ASSERT_NE(nullptr, name) << method;
+        EXPECT_EQ("utf-8", ScriptingStringToStdString((MonoString*)name)) << method;
+    }
+}
+
 // Once the player's frame loop is under way, the warm-up routes the console
 // into the engine's log: a managed console write then reaches the engine's
 // console. The routing takes the warm-up's own time, which the test waits
@@ -260,4 +277,46 @@ TEST(MonoRuntime, TheWarmUpRoutesTheConsoleOnceTheFrameLoopIsUnderWay)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_NE(std::string::npos, capture.Text().find("routed ")) << capture.Text();
+}
+
+namespace
+{
+// A start-up as the player's, cut short: the runtime, its warm-up, the
+// engine API assembly loaded and handed to the warm-up, the frame loop said
+// to be under way (the warm-up then routes the console, more of the
+// assembly's code), then the process ends after the given time, its exit
+// handlers run while the warm-up is still inside the runtime.
+[[noreturn]] void StartTheRuntimeAndExitAfter(int milliseconds)
+{
+    // The runtime's own complaints (the player's input bindings are not
+    // registered here) are not this test's.
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0)
+        dup2(null, 1);
+    std::string managed = std::string(TAVRO_DATA_DIR) + "/Managed";
+    if (!InitializeScriptRuntime({managed}, managed))
+        _exit(2);
+    StartScriptRuntimeWarmUp();
+    SetScriptingHost(&GetEngineScriptingHost());
+    Object::RegisterClassCallbacks(kMonoManagerClassID, MonoManager::RegisterClass, nullptr, nullptr, nullptr);
+    Object::InitializeAllClasses();
+    MonoManager* manager = Object::Produce<MonoManager>();
+    manager->SetAssemblyNames({"TavroEngine.dll"});
+    if (manager->ReloadAssemblies(manager->BuildAssemblyMask()) != MonoManager::kReloadSucceeded)
+        _exit(3);
+    RouteConsoleBesideTheFrameLoop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    exit(0);
+}
+} // namespace
+
+// The warm-up reads the engine assembly's metadata where it lies mapped from
+// its file; a process that ends while it does still exits cleanly. A race:
+// each run is a process of its own, ending 0 to 38 ms after the assembly's
+// load, across the time the warm-up spends in it.
+TEST(MonoRuntimeEarlyExit, AProcessEndingDuringTheWarmUpExitsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int run = 0; run < 20; run++)
+        EXPECT_EXIT(StartTheRuntimeAndExitAfter(2 * run), testing::ExitedWithCode(0), "") << "run " << run;
 }

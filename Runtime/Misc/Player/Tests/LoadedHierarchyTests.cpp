@@ -570,9 +570,10 @@ StoredComponentEntry TransformEntry(SInt32 pathID)
 // A behaviour's script reference that names a game object of another file
 // loads that game object on its own, with whatever its stored list holds.
 // Here a prefab nothing keeps lists the transform of a game object that a
-// behaviour of the level keeps: each load's collection of unused assets
-// frees the prefab, reports the damaged list, and leaves the kept game
-// object listing nothing freed (the next load's collection would read the
+// behaviour of the level keeps, or a transform that names no game object:
+// the damaged entry is reported as it is read and holds nothing, each load's
+// collection of unused assets frees the prefab, and the kept game object is
+// left listing nothing freed (the next load's collection would read the
 // entry and free it again). The damaged levels come one after another, each
 // by one of the player's entries, and a whole level after them frees what
 // they kept.
@@ -600,9 +601,9 @@ TEST_F(LoadedHierarchyTest, AFreedPrefabLeavesNoListHoldingAFreedComponentFromLo
         const char* error;
     } cases[] = {
         {"a prefab lists the transform of a kept game object", 1, 3, false, true,
-         "The unused game object 'Prefab' lists a Transform that names another game object; it is left to that one"},
+         "The game object 'Prefab' lists a Transform that does not name it as its game object; the entry is removed"},
         {"a prefab and a kept game object list a transform that names neither", 5, 7, true, false,
-         "The game object 'Kept loose' lists a Transform that is unloaded as an unused asset; the entry is removed"},
+         "A Transform without a game object in 'prefabs.assets' is not loaded"},
     };
     for (const auto& c : cases)
     {
@@ -647,7 +648,8 @@ TEST_F(LoadedHierarchyTest, AFreedPrefabLeavesNoListHoldingAFreedComponentFromLo
         }
         else
         {
-            EXPECT_EQ(0, kept->GetComponentCount());
+            for (int i = 0; i < kept->GetComponentCount(); i++)
+                EXPECT_EQ(nullptr, kept->GetComponentPtrAtIndex(i));
         }
     }
 
@@ -679,15 +681,15 @@ void ExpectNoComponentNamingAFreedGameObject()
 } // namespace
 
 // A behaviour that a level's behaviour names in another file (as its
-// script) is read on its own, and so is its game object, as its awake asks
-// for it: neither is checked against the other. Here the game object, a
-// prefab, does not list the behaviour, or lists only another game object's.
-// The first level keeps both; the next one's collection of unused assets
-// frees the prefab, and the behaviour that named it goes too, cut loose and
-// reported, instead of living on pointing at the freed prefab (the
-// collection itself read through it next). Each sequence comes by one of the
-// player's entries.
-TEST_F(LoadedHierarchyTest, ABehaviourThatItsFreedPrefabDoesNotListGoesWithIt)
+// script) is read on its own, and so is its game object, which its check
+// asks whether it lists it. Here the game object, a prefab, does not list
+// the behaviour, or lists only another game object's. The behaviour is not
+// let in, and reported: the reference finds nothing, and the collections of
+// unused assets that free the prefab leave nothing pointing at it (the
+// behaviour let in lived on pointing at the freed prefab, and the collection
+// itself read through it next). Each sequence comes by one of the player's
+// entries.
+TEST_F(LoadedHierarchyTest, ABehaviourThatItsPrefabDoesNotListIsNotLoaded)
 {
     // Game object i has local ID 2i + 1 and its transform 2i + 2; the
     // behaviours come after them.
@@ -714,11 +716,9 @@ TEST_F(LoadedHierarchyTest, ABehaviourThatItsFreedPrefabDoesNotListGoesWithIt)
         std::vector<std::string> errors;
     } cases[] = {
         {"a behaviour its prefab does not list", {unlisted}, false,
-         {"The MonoBehaviour of the unused game object 'Prefab' is not listed by it; it is cut loose from it"}},
+         {"The MonoBehaviour of 'Prefab' in 'prefabs.assets' is not listed by its game object; it is not loaded"}},
         {"a behaviour that another prefab lists", {listedByAnother, 3}, true,
-         {"The unused game object 'Other prefab' lists a MonoBehaviour that names another game object; it is left "
-          "to that one",
-          "The MonoBehaviour of the unused game object 'Prefab' is not listed by it; it is cut loose from it"}},
+         {"The MonoBehaviour of 'Prefab' in 'prefabs.assets' is not listed by its game object; it is not loaded"}},
     };
     for (const auto& c : cases)
     {
@@ -731,7 +731,6 @@ TEST_F(LoadedHierarchyTest, ABehaviourThatItsFreedPrefabDoesNotListGoesWithIt)
         ConsoleCapture console;
         WriteLevel(keeps.Write());
         ASSERT_TRUE(PlayerLoadLevel("", 1, false));
-        ASSERT_NE(nullptr, FindGameObject("Prefab"));
         ExpectNoComponentNamingAFreedGameObject();
 
         // A level that keeps nothing of them.
@@ -760,4 +759,155 @@ TEST_F(LoadedHierarchyTest, ABehaviourThatItsFreedPrefabDoesNotListGoesWithIt)
         DestroyScene();
     }
     unlink(kPrefabsFile);
+}
+
+namespace
+{
+const char* const kAssetsFile = "read-alone.assets";
+
+// An object of the assets file, read on its own as a followed reference
+// reads it.
+Object* ReadAlone(SInt32 localID)
+{
+    return LoadPersistentObject(GetPersistentManager().PathAndLocalIDToInstanceID(kAssetsFile, localID));
+}
+
+void DestroyReadAlone(SInt32 localID)
+{
+    Object* object = ReadAlone(localID);
+    ASSERT_NE(nullptr, object) << "local ID " << localID;
+    DestroyObjectImmediate(object, true);
+}
+
+// Every father that a transform's link holds as a pointer is there. No link
+// is followed.
+void ExpectNoTransformNamingAFreedFather()
+{
+    std::set<uintptr_t> live;
+    std::vector<Object*> transforms = LiveObjectsOfClass(kTransformClassID);
+    for (Object* object : transforms)
+        live.insert(reinterpret_cast<uintptr_t>(static_cast<Transform*>(object)));
+    for (Object* object : transforms)
+    {
+        const TaggedObjectPtr<Transform>& father = static_cast<Transform*>(object)->GetParentReference();
+        EXPECT_TRUE(father.IsNull() || father.IsTagged() || live.count(father.GetWord()) != 0)
+            << "a Transform names a freed father";
+    }
+}
+
+// What the assets file brought, destroyed by instance ID (game objects first,
+// each taking its hierarchy along), until nothing of it is left.
+void DestroyWhatTheAssetsFileBrought()
+{
+    PersistentManager& persistent = GetPersistentManager();
+    for (int round = 0; round < 8; round++)
+    {
+        std::set<SInt32> ids;
+        persistent.GetLoadedInstanceIDsOfFile(kAssetsFile, ids);
+        if (ids.empty())
+            break;
+        for (ClassID classID : {ClassID(kGameObjectClassID), ClassID(kComponentClassID)})
+        {
+            for (SInt32 id : ids)
+            {
+                Object* object = LookUpObjectInIDMap(id);
+                if (object != nullptr && object->IsDerivedFrom(classID))
+                    DestroyObjectImmediate(object, true);
+            }
+        }
+    }
+    persistent.UnloadStream(kAssetsFile);
+}
+} // namespace
+
+// Objects read on their own (references followed to objects of a file not
+// read whole, as a destroyed hierarchy reaches its children) are checked
+// against what they name when they come in: one whose game object does not
+// list it, or whose father does not, is not let in, or leaves that father;
+// and a game object destroyed frees only what names it. Otherwise the
+// destruction left a component pointing at a freed game object, or a list or
+// a child pointing at a freed one. Stored as the scene-loading fuzz target
+// found it, the file's game object list had lost an entry.
+TEST_F(LoadedHierarchyTest, ObjectsReadAloneLeaveNoLinkToAFreedObject)
+{
+    // Root (1, 2), Child (3, 4), Sibling (5, 6), Leaf (7, 8): game object
+    // and transform.
+    const struct
+    {
+        const char* what;
+        std::function<void(StoredScene&)> corrupt;
+        std::function<void()> act;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"a child whose game object does not list its transform, reached by destroying the hierarchy",
+         [](StoredScene& s) { s.GameObjectNamed("Child").m_Component.clear(); },
+         [] { DestroyReadAlone(1); },
+         {"The Transform of 'Child' in 'read-alone.assets' is not listed by its game object; it is not loaded"}},
+        {"a transform without a game object, a child of the destroyed hierarchy",
+         [](StoredScene& s) { s.TransformOf("Child").m_GameObject = StoredReference(0); },
+         [] { DestroyReadAlone(1); },
+         {"A Transform without a game object in 'read-alone.assets' is not loaded"}},
+        {"a child whose father, read after it, does not list it",
+         [](StoredScene& s) { s.TransformOf("Leaf").m_Father = s.TransformOf("Sibling").localID; },
+         [] {
+             Transform* leaf = dynamic_cast<Transform*>(ReadAlone(8));
+             ASSERT_NE(nullptr, leaf);
+             EXPECT_EQ(nullptr, leaf->GetParent());
+             DestroyReadAlone(5);
+         },
+         {"The Transform of 'Leaf' is not listed by its father; it becomes a root"}},
+        {"a game object that lists the transform of another, read before that one",
+         [](StoredScene& s) { s.GameObjectNamed("Sibling").m_Component.push_back(TransformEntry(2)); },
+         [] {
+             ASSERT_NE(nullptr, ReadAlone(5));
+             Transform* root = dynamic_cast<Transform*>(ReadAlone(2));
+             ASSERT_NE(nullptr, root);
+             DestroyReadAlone(5);
+             EXPECT_NE(nullptr, root->GetGameObjectPtr());
+         },
+         {"The game object 'Sibling' lists a Transform that does not name it as its game object; the entry is "
+          "removed"}},
+        {"a game object that lists the transform of another, read after that one",
+         [](StoredScene& s) { s.GameObjectNamed("Sibling").m_Component.push_back(TransformEntry(2)); },
+         [] {
+             Transform* root = dynamic_cast<Transform*>(ReadAlone(2));
+             ASSERT_NE(nullptr, root);
+             DestroyReadAlone(5);
+             EXPECT_NE(nullptr, root->GetGameObjectPtr());
+         },
+         {"The game object 'Sibling' lists a Transform that does not name it as its game object; the entry is "
+          "removed"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StoredScene scene = MakeStoredScene();
+        for (StoredGameObject& go : scene.gameObjects)
+            go.m_IsActive = false;
+        c.corrupt(scene);
+        ASSERT_NO_FATAL_FAILURE(WriteFile(kAssetsFile, scene.Write()));
+        ConsoleCapture console;
+        c.act();
+        std::string text = console.Text();
+        for (const std::string& error : c.errors)
+        {
+            // One engine error entry each, naming its source.
+            size_t at = text.find(error + "\n");
+            EXPECT_NE(std::string::npos, at) << error << "\nin:\n" << text;
+            if (at != std::string::npos)
+            {
+                EXPECT_EQ(at + error.size(), text.find("\n \n(Filename: ", at)) << text;
+            }
+        }
+        ExpectNoComponentNamingAFreedGameObject();
+        bool sound = ExpectNoListedFreedComponent();
+        ExpectNoTransformNamingAFreedFather();
+        // What a link holds is followed only once it is known to be there.
+        if (!sound || HasFailure())
+            break;
+        DestroyWhatTheAssetsFileBrought();
+        EXPECT_TRUE(LiveObjectsOfClass(kGameObjectClassID).empty());
+        EXPECT_TRUE(LiveObjectsOfClass(kComponentClassID).empty());
+    }
+    unlink(kAssetsFile);
 }

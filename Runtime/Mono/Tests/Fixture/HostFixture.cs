@@ -51,6 +51,11 @@ namespace HostFixture
 
         public static int Twice(int value) { return value * 2; }
 
+        // The encodings the class libraries took from the host's C library:
+        // the runtime's own console writer's, and their default for text.
+        public static string ConsoleEncoding() { return Console.OutputEncoding.WebName; }
+        public static string DefaultEncoding() { return System.Text.Encoding.Default.WebName; }
+
         // The loop of the internal-call benchmark.
         public static void CallNativeLoop(int count)
         {

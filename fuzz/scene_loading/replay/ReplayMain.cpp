@@ -1,0 +1,92 @@
+// Replays inputs of the scene-loading fuzz target without libFuzzer, for the
+// test suite: the target's own initialisation and input function, then each
+// file named on the command line (a folder: each file in it, in name order)
+// as one input. Returns 0 when every input ran; a fault ends the process as
+// it ends the fuzzer's.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace
+{
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void AddInputs(const std::string& path, std::vector<std::string>& inputs)
+{
+    if (!IsFolder(path))
+    {
+        inputs.push_back(path);
+        return;
+    }
+    DIR* folder = opendir(path.c_str());
+    if (folder == nullptr)
+        return;
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(folder))
+    {
+        std::string name = entry->d_name;
+        if (name != "." && name != ".." && !IsFolder(path + "/" + name))
+            names.push_back(path + "/" + name);
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    inputs.insert(inputs.end(), names.begin(), names.end());
+}
+
+bool Read(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    uint8_t buffer[65536];
+    size_t read;
+    while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + read);
+    bool good = ferror(file) == 0;
+    fclose(file);
+    return good;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The target makes the command line's paths absolute (it works inside a
+    // scratch data folder) and adds flags of libFuzzer's, which are skipped.
+    LLVMFuzzerInitialize(&argc, &argv);
+    std::vector<std::string> inputs;
+    for (int i = 1; i < argc; i++)
+    {
+        if (argv[i][0] != '-')
+            AddInputs(argv[i], inputs);
+    }
+    if (inputs.empty())
+    {
+        fprintf(stderr, "usage: scene_loading_replay INPUT_OR_FOLDER...\n");
+        return 2;
+    }
+    for (const std::string& input : inputs)
+    {
+        std::vector<uint8_t> bytes;
+        if (!Read(input, bytes))
+        {
+            fprintf(stderr, "scene_loading_replay: cannot read %s\n", input.c_str());
+            return 1;
+        }
+        fprintf(stderr, "scene_loading_replay: %s (%zu bytes)\n", input.c_str(), bytes.size());
+        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    }
+    fprintf(stderr, "scene_loading_replay: %zu inputs ran\n", inputs.size());
+    return 0;
+}
