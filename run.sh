@@ -78,11 +78,13 @@ if [[ -z "$server" ]]; then
     # The local servers know only the accounts made while they run, so the
     # game keeps what it saves for them (the signed-in account, the guest
     # account, its settings) beside them, made anew at each start: a saved
-    # sign-in of an earlier run would name an account nobody knows.
+    # sign-in of an earlier run would name an account nobody knows. Only the
+    # game reads TAVRO_DATA_HOME: what it starts (the browser of the payment
+    # page) keeps the user's own data folder and handlers.
     local_profile="$root/$build/LocalProfile"
     rm -rf "$local_profile"
     mkdir -p "$local_profile"
-    export XDG_DATA_HOME="$local_profile"
+    export TAVRO_DATA_HOME="$local_profile"
 fi
 export TAVRO_LOGIN_SERVER="$server"
 if [[ -n "$web_service" ]]; then

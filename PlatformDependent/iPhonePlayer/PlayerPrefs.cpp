@@ -272,16 +272,19 @@ bool PlayerPrefs::SetFloat(const std::string& key, float number)
     return true;
 }
 
+std::string GetUserDataHome()
+{
+    for (const char* variable : {"TAVRO_DATA_HOME", "XDG_DATA_HOME"})
+    {
+        const char* value = getenv(variable);
+        if (value != nullptr && value[0] == '/')
+            return value;
+    }
+    const char* home = getenv("HOME");
+    return std::string(home != nullptr && home[0] != 0 ? home : "/tmp") + "/.local/share";
+}
+
 std::string DefaultPlayerPrefsPath(const std::string& application)
 {
-    const char* dataHome = getenv("XDG_DATA_HOME");
-    std::string base;
-    if (dataHome != nullptr && dataHome[0] == '/')
-        base = dataHome;
-    else
-    {
-        const char* home = getenv("HOME");
-        base = std::string(home != nullptr ? home : "/tmp") + "/.local/share";
-    }
-    return base + "/tavro/" + application + "/prefs";
+    return GetUserDataHome() + "/tavro/" + application + "/prefs";
 }

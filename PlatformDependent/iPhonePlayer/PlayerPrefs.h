@@ -25,5 +25,11 @@ public:
     static bool SetFloat(const std::string& key, float value);
 };
 
-// "$XDG_DATA_HOME/tavro/<application>/prefs", or under "~/.local/share".
+// The folder the game keeps its saved settings, documents and library under:
+// TAVRO_DATA_HOME when it is an absolute path, else XDG_DATA_HOME when it is
+// one, else "~/.local/share". A run that gives the game a profile of its own
+// sets TAVRO_DATA_HOME, so that the programs the shell starts (the browser of
+// a page it opens) keep the user's own XDG_DATA_HOME.
+std::string GetUserDataHome();
+// "<user data home>/tavro/<application>/prefs".
 std::string DefaultPlayerPrefsPath(const std::string& application);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -77,8 +78,7 @@ std::string GetCachesDirectory()
 
 std::string GetDocumentsDirectory()
 {
-    return EnsureUserFolder(
-        JoinPath(JoinPath(JoinPath(UserBase("XDG_DATA_HOME", ".local/share"), "tavro"), gApplication), "Documents"));
+    return EnsureUserFolder(JoinPath(JoinPath(JoinPath(GetUserDataHome(), "tavro"), gApplication), "Documents"));
 }
 
 void SetUserDirectoryApplication(const std::string& application)

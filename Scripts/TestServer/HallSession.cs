@@ -53,6 +53,8 @@ namespace TavroTestServer
         /// The weekly match as the player sees it: 0 signed up or not, 3
         /// started, 4 over.
         int matchPhase;
+        /// The clock when the weekly match started and when it was over.
+        int matchStartedAt, matchEndedAt;
         int detailsSinceSignUp;
         int standingsSinceStart;
         /// Keep-alives since the weekly match's settlement was announced; -1
@@ -289,16 +291,21 @@ namespace TavroTestServer
 
         /// One match per kind, open for sign-up from before the clock until
         /// an hour after it, played for the hour after that. Once the weekly
-        /// match has started (phase 3 on) it started a minute ago and ends in
-        /// an hour, so that the lobby counts down to its end, not its start.
+        /// match has started (phase 3) it started a minute before its start
+        /// notice and ends an hour after it, so that the lobby counts down to
+        /// its end, not its start; once it is over (phase 4) its end lies
+        /// before the notice that said so. Its times are those of its start
+        /// and end, not of the request: a finished match was listed as
+        /// ending an hour after every request, so the lobby went on counting
+        /// down to an end that never came.
         WirePacket MatchList(int kind, int weeklyPhase)
         {
             int now = clock();
             if (kind < 2 || kind > 4) return new WirePacket(2, 20, new BodyWriter().U8(0).U8(0));
             BodyWriter w = new BodyWriter().U8(0).U8(1).U8(kind).I32(MatchId(kind));
             bool started = kind == 2 && weeklyPhase >= 3;
-            int start = started ? now - 60 : now + 3600;
-            int end = started ? now + 3600 : now + 7200;
+            int start = started ? matchStartedAt - 60 : now + 3600;
+            int end = !started ? now + 7200 : weeklyPhase >= 4 ? matchEndedAt - 1 : matchStartedAt + 3600;
             int[] values = { 77, now - 100, start, end, 4, 64, 0, 0, kind == 2 ? MatchRoom : BeginnerRoom };
             foreach (int v in values) w.I32(v);
             w.Text(MatchName(kind), 32);
@@ -310,7 +317,7 @@ namespace TavroTestServer
             int entered = 12 + signedUp.Count;
             BodyWriter w = new BodyWriter().U8(kind).I32(id).I32(0).I32(entered).I32(entered);
             w.Text(kind == 2 ? "每周六晚八点开赛，前三名瓜分奖池" : kind == 3 ? "每日积分排名，积分越高奖励越多" : "受邀雀友专享的春节赛事", 100);
-            int[] fees = { 100, 0, 0, 0, 0, 0, 0 };
+            int[] fees = { (int)EntryFee, 0, 0, 0, 0, 0, 0 };
             int[] bonus = { 5000, 0, 0, 0, 0, 0, 0 };
             foreach (int v in MatchPool) w.I32(v);
             foreach (int v in fees) w.I32(v);
@@ -345,8 +352,14 @@ namespace TavroTestServer
             return new WirePacket(2, 22, w);
         }
 
-        /// A sign-up is taken once; a second one, or one for a match that is
-        /// not listed, is refused with the reason.
+        /// The gold every match's details ask as its entry fee.
+        public const long EntryFee = 100;
+
+        /// A sign-up is taken once, for the entry fee, which leaves the
+        /// wallet with it and is reported at once with the player's amounts
+        /// (3/5): the fee the details name was never taken. A second one,
+        /// one for a match that is not listed, or one the wallet cannot pay
+        /// for is refused with the reason.
         void SignUp(byte kindByte, byte kind, int id, List<WirePacket> answers)
         {
             if (kind == 4 && id == InvitationSignupId) id = InvitationMatch;
@@ -355,12 +368,21 @@ namespace TavroTestServer
                 answers.Add(new WirePacket(2, 23, new BodyWriter().U8(2).U8(0).Bytes(Encoding.UTF8.GetBytes("没有这场比赛"))));
                 return;
             }
-            if (!signedUp.Add(id))
+            if (signedUp.Contains(id))
             {
                 answers.Add(new WirePacket(2, 23, new BodyWriter().U8(2).U8(1).Bytes(Encoding.UTF8.GetBytes("您已报名这场比赛"))));
                 return;
             }
+            if (wallet < EntryFee)
+            {
+                answers.Add(new WirePacket(2, 23, new BodyWriter().U8(2).U8(0).Bytes(Encoding.UTF8.GetBytes(
+                    "金币不足，报名需要" + GoldText(EntryFee)))));
+                return;
+            }
+            signedUp.Add(id);
+            wallet -= EntryFee;
             answers.Add(new WirePacket(2, 23, new BodyWriter().U8(1).U8(1).U8(kind).I32(id).I32(0).I32(0)));
+            answers.Add(Results(2));
         }
 
         WirePacket SignUps()
@@ -384,8 +406,11 @@ namespace TavroTestServer
             if (!signedUp.Contains(WeeklyMatch) || matchPhase != phase) return;
             if (++asked < count) return;
             matchPhase = next;
-            // The list's times follow the start before the notice is read.
-            if (next == 3) answers.Add(MatchList(2, matchPhase));
+            if (next == 3) matchStartedAt = clock();
+            if (next == 4) matchEndedAt = clock();
+            // The list's times follow the start, and the end, before the
+            // notice is read.
+            answers.Add(MatchList(2, matchPhase));
             answers.Add(MatchNotice(2, WeeklyMatch, next));
             if (next == 4) Settle(answers);
         }
@@ -527,8 +552,9 @@ namespace TavroTestServer
 
         // ---- Items ----
 
-        /// The catalogue item the gift code gives.
+        /// The catalogue item the gift code gives, and the gold given with it.
         public const int GiftItem = 103;
+        public const long GiftGold = 5000;
         /// The purchase reference of a redeemed gift code.
         public const int GiftReference = 1;
         const string GiftCodeReward = "code 888888";
@@ -544,7 +570,7 @@ namespace TavroTestServer
             }
             if (code == GiftCode && mode == 1)
             {
-                Account.IssueReference(GiftReference);
+                Account.IssueReference(GiftReference, GiftGold);
                 // Redeemed: the client buys the item with the reference (2/11).
                 answers.Add(new WirePacket(2, 13, new BodyWriter().U8(1).I32(GiftItem).I32(0).I32(GiftReference).I32(1)
                                                                   .U8(1).Bytes(Encoding.UTF8.GetBytes("新手礼包"))));
@@ -552,7 +578,9 @@ namespace TavroTestServer
             }
             if (code == GiftCode || code == SpentCode && mode == 0)
             {
-                string text = code == GiftCode ? "新手礼包：金币 5000" : "该兑换码已被使用";
+                // The lookup names the item (its count and name) and what
+                // comes with it, as the redemption gives them.
+                string text = code == GiftCode ? "新手礼包，另赠" + GoldText(GiftGold) : "该兑换码已被使用";
                 answers.Add(new WirePacket(2, 13, new BodyWriter().U8(1).I32(code == GiftCode ? GiftItem : 0).I32(0).I32(0).I32(code == GiftCode ? 1 : 0)
                                                                   .U8(0).Bytes(Encoding.UTF8.GetBytes(text))));
                 return;
@@ -567,20 +595,24 @@ namespace TavroTestServer
         /// and what the item holds credited, once. A quantity of 0
         /// (an item a redeemed code gives) costs nothing, but only with the
         /// reference the redemption issued, once: a quantity of 0 was free
-        /// with any reference, and an unknown reference is refused too.
+        /// with any reference, and an unknown reference is refused too. The
+        /// gold the reference brings comes with the redeemed item (the gift
+        /// code's lookup promised it, and only the item was given).
         void ItemPurchase(ShopCatalog.Item item, byte quantity, int reference, List<WirePacket> answers)
         {
             string text;
             bool changed = false;
-            if ((quantity == 0 || reference != 0) && !Account.SpendReference(reference))
+            long gold = 0;
+            if ((quantity == 0 || reference != 0) && !Account.SpendReference(reference, out gold))
             {
                 text = quantity == 0 ? "购买失败：购买数量无效" : "购买失败：无效的购买凭证";
             }
             else if (quantity == 0)
             {
                 ShopCatalog.Credit(item, 1, amounts);
-                changed = item.Gives > 0;
-                text = ShopCatalog.Taken("兑换成功：", item, 0);
+                wallet += gold;
+                changed = item.Gives > 0 || gold > 0;
+                text = ShopCatalog.Taken("兑换成功：", item, 0) + (gold > 0 ? "，获得" + GoldText(gold) : "");
             }
             else if (!ShopCatalog.Pay(item, quantity, amounts))
             {

@@ -17,7 +17,9 @@ namespace TavroTestServer
         public readonly object Gate = new object();
         readonly HashSet<string> creditedTransactions = new HashSet<string>();
         readonly HashSet<string> rewards = new HashSet<string>();
-        readonly HashSet<int> references = new HashSet<int>();
+        /// The purchase references issued and not yet spent, with the gold
+        /// each brings beside its item.
+        readonly Dictionary<int, long> references = new Dictionary<int, long>();
         HallSession liveHall;
         Action<byte[]> liveSend;
 
@@ -77,16 +79,22 @@ namespace TavroTestServer
         }
 
         /// A purchase reference the services handed out (a redeemed code's),
-        /// good for one purchase.
-        public void IssueReference(int reference)
+        /// good for one purchase, which brings the gold given with it too.
+        public void IssueReference(int reference, long gold = 0)
         {
-            lock (Gate) references.Add(reference);
+            lock (Gate) references[reference] = gold;
         }
 
-        /// True when the reference was issued and not yet spent; spends it.
-        public bool SpendReference(int reference)
+        /// True when the reference was issued and not yet spent; spends it,
+        /// with the gold it brings (0 for none).
+        public bool SpendReference(int reference, out long gold)
         {
-            lock (Gate) return references.Remove(reference);
+            lock (Gate)
+            {
+                if (!references.TryGetValue(reference, out gold)) return false;
+                references.Remove(reference);
+                return true;
+            }
         }
 
         /// The account's game connection from now on: its hall session and

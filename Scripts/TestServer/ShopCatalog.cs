@@ -44,10 +44,8 @@ namespace TavroTestServer
         static readonly string[] AmountNames = { "金币", "元宝", "奖券", "钻石", "星星", "奖杯", "经验" };
 
         // The lists are the catalogue's tabs as the game names them: 1 礼包,
-        // 2 道具, 3 兑换 (the featured items are in 推荐 as well). The
-        // server-confirmed item's screen titles it with the name before its
-        // list's, which the game's text table gives as the first list's name
-        // too: that item is a gift (list 1).
+        // 2 道具, 3 兑换 (the featured items are in 推荐, list 0, as well).
+        // The phone binding, which the game server confirms, is a gift.
         static readonly Item[] Items =
         {
             new Item { Id = 101, Name = "金币礼包", Description = "立即获得 10000 金币", Currency = 1, Price = 6, Payment = 0, List = 1, Featured = 3, Order = 9, R = 230, G = 180, B = 40, GivesKind = 0, Gives = 10000 },

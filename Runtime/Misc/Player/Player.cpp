@@ -180,8 +180,8 @@ void DeleteObjectsNotDerivedFromManagers(bool (*keep)(Object&))
 
 // The environment's paths that the engine reads after it has entered the
 // data folder (the user's folders, temporary files, the overlay font).
-const char* const kEnvironmentPaths[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "TMPDIR",
-                                         "TAVRO_UI_FONT"};
+const char* const kEnvironmentPaths[] = {"HOME",   "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME",
+                                         "TMPDIR", "TAVRO_UI_FONT", "TAVRO_DATA_HOME"};
 
 // Empty when the built-in resources file at `path` (its absolute place) is
 // there and opens, else what is wrong with it.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "PlatformDependent/iPhonePlayer/HardwareKeyboard.h"
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -73,6 +74,14 @@ void WidgetHost_Wheel(float amount)
 void WidgetHost_SetKey(int key, ScriptingBool down)
 {
     GetInputManager().SetKeyState(key, down != 0);
+}
+
+// Text a desktop's physical keyboard types while no on-screen keyboard is
+// open, as the shell hands it on: the coming frame's typed text
+// (Input.inputString, Return as "\n"), which the frame's end clears.
+void WidgetHost_TypeOnKeyboard(ScriptingStringPtr text)
+{
+    HardwareTextTyped(ScriptingStringToStdString(text));
 }
 
 // What the shell and the player loop do around a frame: the touches of the
@@ -157,6 +166,7 @@ void RegisterWidgetHostProbes()
         {"WidgetTests.WidgetHost::Touch", (const void*)&WidgetHost_Touch},
         {"WidgetTests.WidgetHost::SetMouse", (const void*)&WidgetHost_SetMouse},
         {"WidgetTests.WidgetHost::SetKey", (const void*)&WidgetHost_SetKey},
+        {"WidgetTests.WidgetHost::TypeOnKeyboard", (const void*)&WidgetHost_TypeOnKeyboard},
         {"WidgetTests.WidgetHost::Wheel", (const void*)&WidgetHost_Wheel},
         {"WidgetTests.WidgetHost::BeginInputFrame", (const void*)&WidgetHost_BeginInputFrame},
         {"WidgetTests.WidgetHost::EndInputFrame", (const void*)&WidgetHost_EndInputFrame},

@@ -158,20 +158,15 @@ public class ChatLogScreen : ScreenBase
         chat.gameObject.SendMessage(OpenedMessage, gameObject, SendMessageOptions.DontRequireReceiver);
     }
 
-    /// A table is taken beside the kept hall: the chat entry closes and gives
-    /// up the keys, and the log folds in, so that the hall comes back after
-    /// the table as a hall freshly entered. Left open, the entry's input kept
-    /// the keys typed at the table, and both were still open in the hall
-    /// after the hand.
+    /// A table is taken beside the kept hall: the chat entry closes and the
+    /// log folds in, so that the hall comes back after the table as a hall
+    /// freshly entered (both were still open in the hall after the hand).
+    /// The hall's switch has taken the keys from every hall field first.
     public static void PutAway()
     {
         ScreenBase chat = Find(ChatScreenName);
         if (chat != null && chat.isShown)
-        {
-            GameObject selected = UICamera.GetSelection();
-            if (selected != null && selected.transform.IsChildOf(chat.transform)) UICamera.SetSelection(null);
             SetScreenVisible(ChatScreenName, false);
-        }
         if (logPanel != null && logPanel.gameObject.active)
         {
             logPanel.gameObject.SetActiveRecursively(false);

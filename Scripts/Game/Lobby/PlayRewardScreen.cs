@@ -21,6 +21,7 @@ public class PlayRewardScreen : ScreenBase
     public string readyText = "";
     public Behaviour readyEffect;
     public int seconds;
+    bool tickerStarted;
 
     static readonly object gate = new object();
     static Action<int> goalReached;
@@ -66,6 +67,7 @@ public class PlayRewardScreen : ScreenBase
             noticeLabel.SetText("");
             noticeLabel.enabled = false;
         }
+        StartTicker();
         // Hidden until a screen shows it by name (the system bar's toggle).
         ApplyVisibility(false, false);
     }
@@ -75,6 +77,35 @@ public class PlayRewardScreen : ScreenBase
         MessageLogic.OnMsg2x50 -= OnRewardAnswer;
         MessageLogic.OnTableRelayA -= OnGameCounted;
         MessageLogic.OnLoggedOut -= OnTableEntered;
+        MessageLogic.OnHubStarted -= OnHubStarted;
+    }
+
+    /// The presence counts whether the panel is shown or not. Hidden, the
+    /// panel's object is inactive: a coroutine of its own ended at the first
+    /// hide and, the panel being hidden from its set-up on, started only at
+    /// its first show (a player who closed 奖励 never saw 领奖). The ticker
+    /// runs on the hub, which lives for the whole run, and ends with the
+    /// panel; a panel set up before the hub (the hall's panels awake before
+    /// its hub object) starts it when the hub starts.
+    void StartTicker()
+    {
+        if (tickerStarted) return;
+        MessageLogic hub = MessageLogic.Instance;
+        if (hub == null)
+        {
+            MessageLogic.OnHubStarted -= OnHubStarted;
+            MessageLogic.OnHubStarted += OnHubStarted;
+            return;
+        }
+        tickerStarted = true;
+        hub.StartCoroutine(TickRoutine());
+    }
+
+    void OnHubStarted()
+    {
+        if (this == null) return;
+        MessageLogic.OnHubStarted -= OnHubStarted;
+        StartTicker();
     }
 
     static void SetCollider(GameObject button, bool enabled)
@@ -83,16 +114,13 @@ public class PlayRewardScreen : ScreenBase
         if (c != null) c.enabled = enabled;
     }
 
-    void Start()
-    {
-        StartCoroutine("TickRoutine");
-    }
-
     IEnumerator TickRoutine()
     {
         while (true)
         {
             yield return new WaitForSeconds(1f);
+            // A destroyed panel (its level unloaded) stops its ticker.
+            if (this == null) yield break;
             Tick();
         }
     }

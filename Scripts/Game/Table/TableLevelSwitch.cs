@@ -147,8 +147,32 @@ public class TableLevelSwitch : MonoBehaviour
         tablesVisited++;
         loading = false;
         if (hallCamera != null) hallCamera.SetActiveRecursively(false);
+        ReleaseHallSelection();
         ChatLogScreen.PutAway();
         Debug.Log("TableLevelSwitch: the hall steps aside for the table");
+    }
+
+    /// Nothing of the hall keeps the keys at the table: the table's event
+    /// camera sends the selection what is typed there, so a hall field that
+    /// held it took the keys and Return submitted its form unseen. A field
+    /// lets go without submitting what it holds, as when its screen closes
+    /// (its on-screen keyboard closes with it).
+    void ReleaseHallSelection()
+    {
+        GameObject selected = UICamera.GetSelection();
+        if (selected == null || !IsHallObject(selected)) return;
+        TextInputField field = selected.GetComponent<TextInputField>();
+        if (field != null) field.ReleaseFocus();
+        if (UICamera.GetSelection() == selected) UICamera.SetSelection(null);
+        Debug.Log("TableLevelSwitch: the hall's " + selected.name + " gives up the keys");
+    }
+
+    bool IsHallObject(GameObject go)
+    {
+        if (hallObjects == null) return false;
+        foreach (GameObject root in hallObjects)
+            if (root != null && go.transform.IsChildOf(root.transform)) return true;
+        return false;
     }
 
     /// The table is left: once the level after it has taken the table's

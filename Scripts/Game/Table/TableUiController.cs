@@ -174,6 +174,8 @@ public class TableUiController : TableSceneData
     /// The board's panel draws again before the board grows.
     void PlayBoard(bool forward)
     {
+        // The seats' plates give the board the window while it shows.
+        if (TableButtonsPanel.Instance != null) TableButtonsPanel.Instance.StepAside(forward);
         if (forward && boardPanel != null) boardPanel.enabled = true;
         if (boardTween != null) boardTween.Play(forward);
         else if (!forward && boardPanel != null) boardPanel.enabled = false;

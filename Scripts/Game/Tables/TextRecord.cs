@@ -112,7 +112,7 @@ public sealed class TextRecord
     public string text103 = "{unit}不足";
     public string text104 = "请填写收货人姓名";
     public string text105 = "请正确填写电子邮箱";
-    public string text106 = "请填写收货地址";
+    public string text106 = "请填写详细收货地址（至少8个字）";
     public string text107 = "请正确填写邮政编码";
     public string text108 = "兑换失败，请稍后再试";
     public string text109 = "兑换成功";

@@ -227,10 +227,13 @@ namespace TavroGameTests
         [Test]
         public void ThePickerStandsAloneWhicheverFormRegistered()
         {
-            // The account entry as the scene holds it: the default panel with
-            // the code form, an account form on each option's panel, the picker.
+            // The account entry as the scene holds it: an account form on the
+            // default panel, the registration with a code on the first
+            // option's panel, the other account form on the second's, the
+            // picker. A form registers with none, one or both options shown.
             var cases = new[]
             {
+                new { options = new int[0], via = 0 },
                 new { options = new[] { 1 }, via = 1 },
                 new { options = new[] { 1, 2 }, via = 2 },
                 new { options = new[] { 2, 1 }, via = 1 },
@@ -239,12 +242,12 @@ namespace TavroGameTests
             {
                 string name = "options " + string.Join("+", Array.ConvertAll(c.options, o => o.ToString())) + ", form " + c.via;
                 GameObject entry = f.Root("Account Entry");
-                GameObject standard = FormObject(true, f.Child(entry, AccountEntryScreen.DefaultPanelName));
+                GameObject standard = FormObject(false, f.Child(entry, AccountEntryScreen.DefaultPanelName));
                 standard.AddComponent<WidgetPanel>();
-                standard.AddComponent<RegistrationForm>();
-                GameObject first = FormObject(false, f.Child(entry, AccountEntryScreen.FirstPanelName));
+                AccountForm standardForm = standard.AddComponent<AccountForm>();
+                GameObject first = FormObject(true, f.Child(entry, AccountEntryScreen.FirstPanelName));
                 first.AddComponent<WidgetPanel>();
-                AccountForm firstForm = first.AddComponent<AccountForm>();
+                RegistrationForm registration = first.AddComponent<RegistrationForm>();
                 GameObject second = FormObject(false, f.Child(entry, AccountEntryScreen.SecondPanelName));
                 second.AddComponent<WidgetPanel>();
                 AccountForm secondForm = second.AddComponent<AccountFormB>();
@@ -261,15 +264,27 @@ namespace TavroGameTests
                     if (option == 1) screen.ShowFirstPanel(true);
                     else screen.ShowSecondPanel(true);
                 }
-                AccountForm form = c.via == 1 ? firstForm : secondForm;
-                Fill(form.nameInput, form.passwordInput, form.confirmInput, form.nicknameInput, "wangwei88", "secret2",
-                     "secret2", "Player8");
                 web.Script(WebServices.AccountPath, WebAnswer.Text("0"));
-                form.Submit(null);
+                if (c.via == 1)
+                {
+                    Fill(RegistrationForm.nameInput, RegistrationForm.passwordInput, RegistrationForm.confirmInput,
+                         RegistrationForm.nicknameInput, Phone, "secret2", "secret2", "Player8");
+                    RegistrationForm.codeInput.SetText("654321");
+                    web.Script(WebServices.VerificationPath, WebAnswer.Text(WebServices.VerificationAnswer("654321", Phone)));
+                    registration.Submit(null);
+                }
+                else
+                {
+                    AccountForm form = c.via == 0 ? standardForm : secondForm;
+                    Fill(form.nameInput, form.passwordInput, form.confirmInput, form.nicknameInput, "wangwei88", "secret2",
+                         "secret2", "Player8");
+                    form.Submit(null);
+                }
                 hub.RunUntil(() => picker.active, name + ": the picker");
                 Assert.AreEqual("False False False", standard.active + " " + first.active + " " + second.active,
                                 name + ": no panel under the picker (default, first, second)");
                 TavroEngine.Object.DestroyImmediate(entry);
+                hub.Frames(1);
             }
             Assert.AreEqual("", web.Refusals);
         }

@@ -14,46 +14,11 @@ namespace TavroGameTests
     /// matches button through the camera opens the match list, which closes
     /// back to the hall.
     [TestGroup("HallLevel")]
-    public class HallLevelTests
+    public class HallLevelTests : HallLevelFixture
     {
-        // The hall of the player's data folder (the test host's): its fifth level.
-        const string LevelFile = "level3";
-        const string LevelName = "Hall Level Under Test";
         // The file of the data build's resources and the text table's ID in it.
         const string DataAssets = "sharedassets0.assets";
         const int TextsAsset = 6351;
-
-        HubFixture hub;
-        readonly List<GameObject> kept = new List<GameObject>();
-
-        [SetUp]
-        public void SetUp()
-        {
-            hub = new HubFixture();
-            kept.Clear();
-            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
-                kept.Add((GameObject)o);
-            Assert.IsTrue(WidgetHost.OfferScene(LevelFile, LevelName), "the data build made \"" + LevelFile + "\"");
-            Application.LoadLevelAdditive(LevelName);
-            // Past the level's probe, which opens the room list and a notice.
-            BehaviourHost.RunFrames(6, 0.02f);
-            Assert.IsNotNull(ScreenBase.Find(HallController.HallScreenName), "the level's hall registered");
-        }
-
-        [TearDown]
-        public void TearDown()
-        {
-            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
-            {
-                var go = (GameObject)o;
-                if (go != null && go.transform.parent == null && !kept.Contains(go)) Object.DestroyImmediate(go);
-            }
-            BehaviourHost.RunFrames(1, 0.02f);
-            NetDataCache.listsLoaded = false;
-            NetDataCache.matchesKind2.Clear();
-            MessageLogic.Phase = 0;
-            hub.Dispose();
-        }
 
         /// The level's components of the type, active or not.
         List<T> AllInLevel<T>() where T : Component
@@ -62,7 +27,7 @@ namespace TavroGameTests
             foreach (Object o in Resources.FindObjectsOfTypeAll(typeof(T)))
             {
                 T c = o as T;
-                if (c != null && !kept.Contains(c.transform.root.gameObject)) found.Add(c);
+                if (roots.Brought(c)) found.Add(c);
             }
             return found;
         }
@@ -377,6 +342,56 @@ namespace TavroGameTests
             Assert.AreEqual("", string.Join("; ", titles.ToArray()));
         }
 
+        /// Both item screens title an item of each list 0 to 3 with the name
+        /// of the tab that shows that list (the game's text table, the
+        /// level's tab labels): the server-confirmed item's screen named the
+        /// list before it, and a list-0 item of the detail read 礼包.
+        [Test]
+        public void BothItemScreensTitleEveryListWithItsTab()
+        {
+            EnterLobby();
+            LoadGameTexts();
+            var wrong = new List<string>();
+            try
+            {
+                ScreenBase.SetScreenVisible(CatalogScreen.ScreenName, true);
+                BehaviourHost.RunFrames(2, 0.02f);
+                Transform tabs = ScreenBase.Find(CatalogScreen.ScreenName).transform.Find(CatalogScreen.TabGroupName);
+                Assert.IsNotNull(tabs, "the catalogue's tabs");
+                var shown = new List<int>();
+                for (int t = 1; t <= 4; t++)
+                {
+                    int list = CatalogScreen.TabList(t - 1);
+                    shown.Add(list);
+                    string tabName = tabs.Find(CatalogScreen.TabPrefix + t + "/" + CatalogScreen.TabPrefix + t + " Label")
+                                         .GetComponent<TextLabelWidget>().Text;
+                    var cases = new[]
+                    {
+                        new { kind = 0, screen = ItemDetailScreen.ScreenName, label = "Tab" },
+                        new { kind = DownloadHelper.ServerConfirmedKind, screen = ServerItemScreen.ScreenName, label = "Title" },
+                    };
+                    foreach (var c in cases)
+                    {
+                        var item = new CatalogItem { itemId = 40 + list, name = "list " + list, paymentKind = c.kind, listIndex = list };
+                        if (c.kind == 0) ItemDetailScreen.ShowItem(item);
+                        else ServerItemScreen.ShowItem(item);
+                        ScreenBase screen = ScreenBase.Find(c.screen);
+                        string title = screen.transform.Find(c.label).GetComponent<TextLabelWidget>().Text;
+                        if (title != tabName) wrong.Add(c.screen + " titles list " + list + " " + title + ", its tab is " + tabName);
+                        screen.ApplyVisibility(false, false);
+                    }
+                }
+                shown.Sort();
+                Assert.AreEqual("0,1,2,3", string.Join(",", shown.ConvertAll(l => l.ToString()).ToArray()), "one tab per list");
+            }
+            finally
+            {
+                ScreenBase.Find(CatalogScreen.ScreenName).ApplyVisibility(false, false);
+                TextTable.Load();
+            }
+            Assert.AreEqual("", string.Join("; ", wrong.ToArray()));
+        }
+
         /// A form of the item detail that is not filled in right names the
         /// field that is wrong, as the form captions it.
         [Test]
@@ -429,6 +444,119 @@ namespace TavroGameTests
                 if (detail != null) detail.ApplyVisibility(false, false);
                 TextTable.Load();
             }
+        }
+
+        /// The delivery form takes an address of at least 8 characters: an
+        /// address left empty and one too short ("北京市") are both answered
+        /// with the message that asks for the address in detail, which names
+        /// the field; one long enough passes on to the post code. The short
+        /// one was told to fill in an address it had filled in.
+        [Test]
+        public void TheDeliveryFormAsksForTheAddressInDetail()
+        {
+            EnterLobby();
+            LoadGameTexts();
+            // (the address typed, whether the form's message is the address's)
+            var cases = new[]
+            {
+                new { address = "", refused = true },
+                new { address = "北京市", refused = true },
+                new { address = "北京市朝阳路8号", refused = false },
+            };
+            ScreenBase detail = null;
+            try
+            {
+                foreach (var c in cases)
+                {
+                    CatalogItem item = new CatalogItem { itemId = 9, name = "麻将桌布", price = 5, currencyKind = 5, paymentKind = 3, listIndex = 3 };
+                    ItemDetailScreen.ShowItem(item);
+                    BehaviourHost.RunFrames(2, 0.02f);
+                    detail = ScreenBase.Find(ItemDetailScreen.ScreenName);
+                    Transform form = detail.transform.Find("Form 3");
+                    string caption = form.Find("Input 3/Input 3 Text").GetComponent<TextLabelWidget>().Text;
+                    string[] typed = { "王伟", "wang@example.com", c.address };
+                    for (int i = 0; i < typed.Length; i++)
+                        form.Find("Input " + (i + 1)).GetComponent<TextInputField>().SetText(typed[i]);
+                    ClickThroughCamera(detail.transform.Find("Buy").gameObject, "购买");
+                    string message = ItemDetailScreen.FormMessage(3).Text;
+                    string what = "the address \"" + c.address + "\": \"" + message + "\"";
+                    if (!c.refused)
+                    {
+                        Assert.AreEqual(TextTable.Field(107), message, what + " goes on to the post code");
+                        continue;
+                    }
+                    Assert.AreEqual(TextTable.Field(106), message, what);
+                    Assert.IsTrue(message.Contains(caption), what + " names the field " + caption);
+                    Assert.IsTrue(message.Contains("详细") && message.Contains("8"), what + " asks for the address in detail");
+                }
+            }
+            finally
+            {
+                if (detail != null) detail.ApplyVisibility(false, false);
+                TextTable.Load();
+            }
+        }
+
+        /// The server-confirmed item's forms say what each field takes: every
+        /// field shows a hint while it is empty and a caption on its row at
+        /// its left, and the confirm panel's check code has a hint beside
+        /// it. The confirm panel's three fields were bare boxes and its code
+        /// stood alone.
+        [Test]
+        public void TheServerItemsFieldsSayWhatTheyTake()
+        {
+            EnterLobby();
+            ServerItemScreen.ShowItem(new CatalogItem { itemId = 107, name = "绑定手机送金币", paymentKind = 4, listIndex = 1 });
+            BehaviourHost.RunFrames(2, 0.02f);
+            ScreenBase screen = ScreenBase.Find(ServerItemScreen.ScreenName);
+            try
+            {
+                var faults = new List<string>();
+                // The confirm panel, then the number panel's form.
+                ServerItemScreen.ShowConfirmPanel(true);
+                BehaviourHost.RunFrames(1, 0.02f);
+                CheckFields(screen.transform.Find("Confirm"), faults);
+                Transform code = screen.transform.Find("Confirm/Code");
+                if (!LabelBesides(code, 1f)) faults.Add("the confirm panel's check code stands alone");
+                ServerItemScreen.ShowNumberPanel(true);
+                ServerItemScreen.ShowNumberForm();
+                BehaviourHost.RunFrames(1, 0.02f);
+                CheckFields(screen.transform.Find("Number/Form"), faults);
+                Assert.AreEqual("", string.Join("\n", faults.ToArray()));
+            }
+            finally
+            {
+                screen.ApplyVisibility(false, false);
+            }
+        }
+
+        /// Each field of the panel shows a hint while empty and has a caption at its left.
+        static void CheckFields(Transform panel, List<string> faults)
+        {
+            TextInputField[] fields = panel.gameObject.GetComponentsInTree<TextInputField>();
+            if (fields.Length == 0) faults.Add(PathOf(panel) + " shows no field");
+            foreach (TextInputField field in fields)
+            {
+                string path = PathOf(field.transform);
+                if (string.IsNullOrEmpty(field.HintText.Trim())) faults.Add(path + " shows no hint while empty");
+                if (!LabelBesides(field.transform, -1f)) faults.Add(path + " has no caption at its left");
+            }
+        }
+
+        /// A label beside the part in its panel, on its row, wholly at its
+        /// left (side below 0) or right, that says something.
+        static bool LabelBesides(Transform part, float side)
+        {
+            Transform panel = part.parent;
+            Bounds own = KitTools.GetRelativeWidgetBounds(panel, part);
+            foreach (TextLabelWidget l in panel.gameObject.GetComponentsInTree<TextLabelWidget>())
+            {
+                if (l.transform.parent != panel || l.transform == part || l.Text.Trim().Length == 0) continue;
+                Bounds b = KitTools.GetRelativeWidgetBounds(panel, l.transform);
+                if (Mathf.Abs(b.center.y - own.center.y) > 5f) continue;
+                if (side < 0f ? b.max.x <= own.min.x : b.min.x >= own.max.x) return true;
+            }
+            return false;
         }
 
         /// The message panel is modal: under a notice a click on a screen's

@@ -279,6 +279,81 @@ namespace TavroGameTests
             Assert.AreEqual(2, (int)again[0].Body[0], "a second sign-up is refused");
         }
 
+        /// A sign-up costs the entry fee the match's details name: the
+        /// wallet pays it once, and the client is told its gold at once; a
+        /// wallet short of the fee is refused and keeps its gold.
+        [Test]
+        public void ASignUpTakesTheEntryFeeTheDetailsName()
+        {
+            Ask(2, 20, new BodyWriter().U8(3));
+            Ask(2, 21, new BodyWriter().U8(3).I32(HallSession.DailyMatch).I32(0));
+            GameMatchInfo daily = NetDataCache.FindMatch(3, HallSession.DailyMatch);
+            Assert.AreEqual(HallSession.EntryFee, (long)daily.coinsB[0].amount, "the fee the details name");
+            HallSession poor = new HallSession(new GameLoginAnswer { Name = "游客1002", Amounts = new long[] { 60, 0, 0, 0, 0, 0, 0 } });
+            // (session, kind, id, the refusal's reason or "" for accepted, the
+            // answers, the wallet after)
+            var cases = new[]
+            {
+                new { who = hall, kind = 3, id = HallSession.DailyMatch, refused = "", sent = "2/23,3/5", wallet = 1900L },
+                new { who = hall, kind = 3, id = HallSession.DailyMatch, refused = "已报名", sent = "2/23", wallet = 1900L },
+                new { who = hall, kind = 4, id = HallSession.InvitationSignupId, refused = "", sent = "2/23,3/5", wallet = 1800L },
+                new { who = hall, kind = 2, id = 12345, refused = "没有这场比赛", sent = "2/23", wallet = 1800L },
+                new { who = poor, kind = 3, id = HallSession.DailyMatch, refused = "金币不足", sent = "2/23", wallet = 60L },
+            };
+            foreach (var c in cases)
+            {
+                string what = c.who.Account.UserId + " signs up for " + c.kind + "/" + c.id;
+                List<WirePacket> answers = c.who.Respond(new WirePacket(2, 23, new BodyWriter().U8(1).U8((byte)c.kind).I32(c.id).I32(77)));
+                Assert.AreEqual(c.sent, Names(answers), what);
+                byte[] body = answers[0].Body;
+                Assert.AreEqual(c.refused == "" ? 1 : 2, (int)body[0], what);
+                if (c.refused != "")
+                    Assert.IsTrue(Encoding.UTF8.GetString(body, 2, body.Length - 2).Contains(c.refused), what + ": the reason");
+                Assert.AreEqual(c.wallet, c.who.Account.Amounts[0], what + ": the wallet");
+                if (c.who != hall) continue;
+                foreach (WirePacket p in answers) hub.Deliver(p);
+                Assert.AreEqual(c.wallet, GameState.seats[0].GetAmount(0), what + ": the gold the client shows");
+            }
+            Assert.AreEqual(1, daily.EntryState, "signed up for the daily match");
+        }
+
+        /// Once the weekly match is over its listed end lies before the
+        /// clock: the lobby counts down no time left and the match of the
+        /// room is no longer open, however long after the end the list is
+        /// asked for. It was listed as ending an hour after each request.
+        [Test]
+        public void AFinishedMatchIsListedAsOverFromItsEndOn()
+        {
+            int now = 50000;
+            hall = new HallSession(new GameLoginAnswer { Name = "游客1001" }, new ServiceAccount(20001), () => now);
+            Ask(100, 1, new BodyWriter().U16(7));
+            Ask(2, 20, new BodyWriter().U8(2));
+            Ask(2, 11, new BodyWriter().U8(1).I32(HallSession.MatchRoom).I32(0).U8(1).U8(2).I32(HallSession.WeeklyMatch).U8(0).I32(0));
+            GameMatchInfo match = NetDataCache.FindMatch(2, HallSession.WeeklyMatch);
+            Ask(2, 23, new BodyWriter().U8(1).U8(2).I32(match.id).I32(77));
+            for (int i = 0; i < HallSession.StartAfterDetails; i++) Ask(2, 21, new BodyWriter().U8(2).I32(match.id).I32(0));
+            Assert.AreEqual(3, match.GetPhase(), "started");
+            int end = match.EndTimeValue;
+            now += 600;
+            Ask(2, 20, new BodyWriter().U8(2));
+            Assert.AreEqual(end, match.EndTimeValue, "a running match keeps its end");
+            Assert.AreEqual(match, NetDataCache.FindCurrentMatch(), "the running match is the room's");
+            for (int i = 0; i < HallSession.EndAfterStandings; i++) Ask(2, 22, new BodyWriter().U8(2).I32(match.id));
+            Assert.AreEqual(4, match.GetPhase(), "over");
+            int ended = now;
+            // (seconds after the end notice, when the list is asked again)
+            foreach (int later in new[] { 0, 5, 3600 })
+            {
+                now = ended + later;
+                MessageLogic.ServerClock = now;
+                if (later > 0) Ask(2, 20, new BodyWriter().U8(2));
+                Assert.IsTrue(match.EndTimeValue < ended, later + " s after the end: the match ends at " + match.EndTimeValue +
+                                                          ", after its end notice at " + ended);
+                Assert.IsTrue(match.EndTimeValue - now <= 0, later + " s after the end: time is left");
+                Assert.IsNull(NetDataCache.FindCurrentMatch(), later + " s after the end: the room's match is still open");
+            }
+        }
+
         [Test]
         public void TheSafeBoxChecksItsPasswordAndKeepsTheMoney()
         {
@@ -366,8 +441,8 @@ namespace TavroGameTests
                 new object[] { 101, 1, 777, "购买失败：无效的购买凭证", "3/1", 20400L, 18L },
                 new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "购买失败：购买数量无效", "3/1", 20400L, 18L },
                 new object[] { -1 },
-                new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "兑换成功：记牌器（七天）已放入您的背包", "3/1", 20400L, 18L },
-                new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "购买失败：购买数量无效", "3/1", 20400L, 18L },
+                new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "兑换成功：记牌器（七天）已放入您的背包，获得5000金币", "3/1,3/5", 25400L, 18L },
+                new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "购买失败：购买数量无效", "3/1", 25400L, 18L },
             };
             hub.ConnectRecorder();
             List<string> notices = new List<string>();
@@ -424,6 +499,47 @@ namespace TavroGameTests
             Assert.AreEqual(1, (int)r.U8(), "a redemption's answer kind");
             WirePacket lookup = Ask(2, 13, new BodyWriter().I32(HallSession.GiftCode).U8(0))[0];
             Assert.AreEqual(0, (int)lookup.Body[17], "a lookup's answer kind");
+        }
+
+        /// The gift code's lookup and its redemption agree: the redemption
+        /// gives the item the lookup names and the gold its text promises,
+        /// and tells the client its gold; once per account. The lookup
+        /// promised 5000 gold that the redemption never gave.
+        [Test]
+        public void TheGiftCodeGivesWhatItsLookupPromises()
+        {
+            hub.ConnectRecorder();
+            List<string> notices = new List<string>();
+            MessageLogic.OnGameStateEventB += (code, text) => notices.Add(text);
+            BodyReader lookup = Ask(2, 13, new BodyWriter().I32(HallSession.GiftCode).U8(0))[0].Reader();
+            Assert.AreEqual(1, (int)lookup.U8(), "a known code");
+            Assert.AreEqual(HallSession.GiftItem, lookup.I32(), "the item the lookup names");
+            lookup.I32();
+            lookup.I32();
+            Assert.AreEqual(1, lookup.I32(), "one of it");
+            lookup.U8();
+            string promise = Encoding.UTF8.GetString(lookup.Bytes(lookup.Remaining));
+            string gold = HallSession.GoldText(HallSession.GiftGold);
+            Assert.IsTrue(promise.Contains(gold), "the lookup's text \"" + promise + "\" names the gold given with the item");
+            string item = ShopCatalog.Sold(HallSession.GiftItem).Name;
+            long start = hall.Account.Amounts[0];
+            for (int round = 0; round < 2; round++)
+            {
+                List<WirePacket> redeemed = Ask(2, 13, new BodyWriter().I32(HallSession.GiftCode).U8(1));
+                if (round == 1)
+                {
+                    Assert.AreEqual(2, (int)redeemed[0].Body[0], "a second redemption is refused");
+                    Assert.AreEqual(start + HallSession.GiftGold, hall.Account.Amounts[0], "the gold is given once");
+                    break;
+                }
+                List<WirePacket> bought = Ask(2, 11, Purchase(HallSession.GiftItem, 0, HallSession.GiftReference));
+                Assert.AreEqual("3/1,3/5", Names(bought), "the verdict and the amounts");
+                string notice = notices[notices.Count - 1];
+                Assert.IsTrue(notice.StartsWith("兑换成功") && notice.Contains(item) && notice.Contains(gold),
+                              "the notice \"" + notice + "\" names the item and the gold");
+                Assert.AreEqual(start + HallSession.GiftGold, hall.Account.Amounts[0], "the gold the lookup promised");
+                Assert.AreEqual(start + HallSession.GiftGold, GameState.seats[0].GetAmount(0), "the gold the client shows");
+            }
         }
 
         [Test]

@@ -8,11 +8,13 @@ using Object = TavroEngine.Object;
 
 namespace TavroGameTests
 {
-    /// The hall level beside its level switch as a desktop player has them,
-    /// through tables loaded in its place and left: the hall is kept at the
-    /// table, so its play reward panel counts the series' hands when they end
-    /// and its table reward popup comes in when the table is left.
-    [TestGroup("HallTableDesktop")]
+    /// The hall level beside its level switch, through tables loaded in its
+    /// place and left: the hall is kept at the table, so its play reward
+    /// panel counts the series' hands when they end (on a desktop) and its
+    /// table reward popup comes in when the table is left; nothing of it
+    /// keeps the keys there. The group runs as the device and as a desktop
+    /// player.
+    [TestGroup("HallTable")]
     public class HallTableTests
     {
         const string HallFile = "level3";
@@ -28,7 +30,7 @@ namespace TavroGameTests
         HubFixture hub;
         ScriptedServer server;
         int savedSeries;
-        readonly List<GameObject> kept = new List<GameObject>();
+        SceneRoots roots;
 
         [SetUp]
         public void SetUp()
@@ -38,9 +40,7 @@ namespace TavroGameTests
             savedSeries = GameConfigTable.Config.serverLimit;
             // A series of two hands, read by the hall's panel when it is made.
             GameConfigTable.Config.serverLimit = 2;
-            kept.Clear();
-            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
-                kept.Add((GameObject)o);
+            roots = new SceneRoots();
             Assert.IsTrue(WidgetHost.OfferScene(HallFile, HallName), "the data build made \"" + HallFile + "\"");
             Assert.IsTrue(WidgetHost.OfferScene(TableFile, TableName), "the game's data build made \"" + TableFile + "\"");
             Assert.IsTrue(WidgetHost.OfferScene(AfterTableFile, AfterTableName),
@@ -52,12 +52,7 @@ namespace TavroGameTests
         [TearDown]
         public void TearDown()
         {
-            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
-            {
-                var go = (GameObject)o;
-                if (go != null && go.transform.parent == null && !kept.Contains(go)) Object.DestroyImmediate(go);
-            }
-            BehaviourHost.RunFrames(1, 0.02f);
+            roots.DestroyBrought();
             GameConfigTable.Config.serverLimit = savedSeries;
             MessageLogic.Phase = 0;
             MessageLogic.AtTableLevel = false;
@@ -72,17 +67,12 @@ namespace TavroGameTests
         /// empty level after it.
         TableLevelSwitch HallSwitch()
         {
-            var roots = new List<GameObject>();
-            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
-            {
-                var go = (GameObject)o;
-                if (go != null && go.transform.parent == null && !kept.Contains(go)) roots.Add(go);
-            }
+            List<GameObject> hall = roots.BroughtRoots();
             GameObject switchObject = new GameObject("Table Level Switch");
-            roots.Add(switchObject);
+            hall.Add(switchObject);
             TableLevelSwitch hallSwitch = switchObject.AddComponent<TableLevelSwitch>();
             hallSwitch.tableLevel = TableName;
-            hallSwitch.hallObjects = roots.ToArray();
+            hallSwitch.hallObjects = hall.ToArray();
             hallSwitch.hallCamera = SceneLookup.Find("Interface Camera");
             Assert.IsNotNull(hallSwitch.hallCamera, "the hall's camera");
             BehaviourHost.RunFrames(2, 0.02f);
@@ -96,7 +86,7 @@ namespace TavroGameTests
             foreach (Object o in Resources.FindObjectsOfTypeAll(typeof(T)))
             {
                 T c = o as T;
-                if (c != null && !kept.Contains(c.transform.root.gameObject)) found.Add(c);
+                if (roots.Brought(c)) found.Add(c);
             }
             Assert.AreEqual(1, found.Count, typeof(T).Name + "s in the hall");
             return found[0];
@@ -180,6 +170,68 @@ namespace TavroGameTests
             Assert.IsTrue(log.gameObject.activeInHierarchy, "with the log's buttons shown");
         }
 
+        /// Typing as the player does: on a desktop the keyboard's text goes to
+        /// the event camera's selection, Return as "\n"; on the device into
+        /// the open on-screen keyboard, whose done key is Return.
+        static void Type(string text, bool submit)
+        {
+            if (Player.IsMobileOrEditorPlatform())
+            {
+                CoreApiHost.TypeText(text);
+                if (submit) CoreApiHost.PressKey(0);
+            }
+            else
+            {
+                WidgetHost.TypeOnKeyboard(submit ? text + "\n" : text);
+            }
+            WidgetHost.BeginInputFrame();
+            BehaviourHost.RunFrames(1, 0.02f);
+            WidgetHost.EndInputFrame();
+            BehaviourHost.RunFrames(2, 0.02f);
+        }
+
+        /// A hall field other than the chat's that holds the keys when a table
+        /// is taken (the safe box's password, half typed) lets go of them
+        /// without submitting: what is typed at the table reaches no hall
+        /// field, and Return sends nothing. The table's event camera sent the
+        /// field the keys, and Return unlocked the safe unseen.
+        [Test]
+        public void AHallFieldThatHeldTheKeysGivesThemUpWhenATableIsTaken()
+        {
+            MessageLogic.Phase = 3;
+            TableLevelSwitch hallSwitch = HallSwitch();
+            try
+            {
+                ScreenBase.SetScreenVisible("Safe Box", true);
+                BehaviourHost.RunFrames(2, 0.02f);
+                TextInputField field = SafeUnlockPanel.passwordInput;
+                Assert.IsTrue(field != null && field.gameObject.activeInHierarchy, "the safe box asks for its password");
+                UICamera.SetSelection(field.gameObject);
+                Type("12", false);
+                Assert.AreEqual("12", field.inputText, "in the hall the keys reach the field");
+
+                SitDown(hallSwitch, 7);
+                GameObject selected = UICamera.GetSelection();
+                Assert.IsTrue(selected == null || !selected.transform.IsChildOf(field.transform.root),
+                              "no hall object holds the keys at the table: " + (selected != null ? selected.name : ""));
+                Assert.IsFalse(TouchScreenKeyboard.visible, "no keyboard of the hall is open over the table");
+                Type("3456", true);
+                hub.RunFor(200);
+                Assert.AreEqual("12", field.inputText, "the keys typed at the table reach no hall field");
+                Assert.AreSequenceEqual(new string[0], LobbyFixture.RequestsOf(server, 2, 31),
+                                        "and Return submits nothing of the hall");
+                PlayHand();
+                StandUp(hallSwitch);
+            }
+            finally
+            {
+                TouchScreenKeyboard closer = TouchScreenKeyboard.Open("");
+                closer.active = false;
+                closer.Destroy();
+                UICamera.SetSelection(null);
+            }
+        }
+
         [Test]
         public void TheSeriesRewardIsAskedForAtTheHandThatReachesItAndShownWhenItsTableIsLeft()
         {
@@ -194,8 +246,9 @@ namespace TavroGameTests
             SitDown(hallSwitch, 7);
             Assert.IsTrue(panel != null && popup != null, "the hall's panel and popup live at the table");
             log.Append(HubFixture.Log(() => PlayHand()));
-            hub.RunFor(200);
+            // The presence countdown takes the label again at its next second.
             Assert.AreEqual("1/2", panel.progressLabel.text.Substring(0, 3), "the first hand is counted at its end");
+            hub.RunFor(200);
             Assert.AreSequenceEqual(new string[0], LobbyFixture.RequestsOf(server, 2, 50), "no reward before the target");
             log.Append(HubFixture.Log(() => StandUp(hallSwitch)));
             Assert.IsFalse(TableRewardPopup.isShowing, "nothing to show after the first hand");
@@ -223,4 +276,7 @@ namespace TavroGameTests
             Assert.AreEqual(1, LobbyFixture.RequestsOf(server, 2, 50).Count, "and nothing is asked for again");
         }
     }
+
+    [TestGroup("HallTableDesktop")]
+    public class HallTableDesktopTests : HallTableTests { }
 }

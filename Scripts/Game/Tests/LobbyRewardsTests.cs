@@ -183,6 +183,69 @@ namespace TavroGameTests
             Assert.IsTrue(screen.rewardButton.IsEnabled);
         }
 
+        /// Runs that much game time and answers how far the panel's count went.
+        int CountedOver(PlayRewardScreen screen, float seconds)
+        {
+            int before = screen.seconds;
+            lobby.Hub.RunSeconds(seconds);
+            return screen.seconds - before;
+        }
+
+        /// The presence count runs from the panel's set-up whether the panel
+        /// is shown or not: hidden from the start, shown by its name, hidden
+        /// again (as 奖励 toggles it) and shown once more, its countdown goes
+        /// on. It stood still before the first show and for good after a hide.
+        [Test]
+        public void ThePresenceCountRunsWhetherThePanelIsShownOrNot()
+        {
+            PlayRewardScreen screen = PlayReward();
+            Assert.IsFalse(screen.gameObject.active);
+            int hidden = CountedOver(screen, 3f);
+            Assert.IsTrue(hidden >= 2 && hidden <= 3, "hidden from its set-up, it counts: " + hidden);
+            ScreenBase.SetScreenVisible(PlayRewardScreen.ScreenName, true);
+            int shown = CountedOver(screen, 2f);
+            Assert.IsTrue(shown >= 1 && shown <= 2, "shown: " + shown);
+            Assert.AreEqual(Player.FormatClock(PlayRewardScreen.PresenceSeconds - screen.seconds), screen.progressLabel.text);
+            ScreenBase.SetScreenVisible(PlayRewardScreen.ScreenName, false);
+            Assert.IsFalse(screen.gameObject.active, "hidden again");
+            int again = CountedOver(screen, 4f);
+            Assert.IsTrue(again >= 3 && again <= 4, "hidden after a show, it counts on: " + again);
+            ScreenBase.SetScreenVisible(PlayRewardScreen.ScreenName, true);
+            int last = CountedOver(screen, 2f);
+            Assert.IsTrue(last >= 1 && last <= 2, "shown once more: " + last);
+            Assert.AreEqual(Player.FormatClock(PlayRewardScreen.PresenceSeconds - screen.seconds), screen.progressLabel.text,
+                            "the countdown shows where the count stands");
+            // Destroyed with its level, the panel's ticker ends with it.
+            TavroEngine.Object.DestroyImmediate(screen.gameObject);
+            string log = HubFixture.Log(() => lobby.Hub.RunSeconds(2f));
+            Assert.IsFalse(log.Contains("Exception"), log);
+        }
+
+        /// The hall's panels awake before its hub: a panel set up without a hub
+        /// starts counting when the hub starts.
+        [Test]
+        public void APanelSetUpBeforeTheHubCountsFromTheHubsStart()
+        {
+            MessageLogic hub = MessageLogic.Instance;
+            PlayRewardScreen screen;
+            MessageLogic.Instance = null;
+            try
+            {
+                screen = PlayReward();
+            }
+            finally
+            {
+                MessageLogic.Instance = hub;
+            }
+            Assert.AreEqual(0, CountedOver(screen, 2f), "no hub, no count yet");
+            LobbyFixture.Raise("OnHubStarted");
+            int counted = CountedOver(screen, 3f);
+            Assert.IsTrue(counted >= 2 && counted <= 3, "counted from the hub's start: " + counted);
+            LobbyFixture.Raise("OnHubStarted");
+            counted = CountedOver(screen, 2f);
+            Assert.IsTrue(counted >= 1 && counted <= 2, "one ticker, whatever the hub raises again: " + counted);
+        }
+
         /// The thirty minutes light the reward button; its click claims
         /// nothing, and the counter runs on.
         [Test]

@@ -23,7 +23,7 @@ namespace TavroGameTests
         HubFixture hub;
         ScriptedServer server;
         ScriptedTable table;
-        readonly List<GameObject> kept = new List<GameObject>();
+        SceneRoots roots;
 
         [SetUp]
         public void SetUp() { Begin(); }
@@ -44,20 +44,13 @@ namespace TavroGameTests
                 p.displayName = "P" + i;
             }
             GameState.seats[0].tableId = 5;
-            kept.Clear();
-            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
-                kept.Add((GameObject)o);
+            roots = new SceneRoots();
         }
 
         void End()
         {
             // The level's objects go with the test; the hub's go with the hub.
-            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
-            {
-                var go = (GameObject)o;
-                if (go != null && go.transform.parent == null && !kept.Contains(go)) Object.DestroyImmediate(go);
-            }
-            BehaviourHost.RunFrames(1, 0.02f);
+            roots.DestroyBrought();
             hub.Dispose();
             server = null;
             table = null;
@@ -654,6 +647,8 @@ namespace TavroGameTests
             others.Add(new KeyValuePair<string, Transform>("the counter", TableCounterLabel.Instance.transform));
             others.Add(new KeyValuePair<string, Transform>("the clock", GameObject.Find("Table Clock").transform));
             for (byte k = 0; k < 4; k++) plates.ShowDetail(k);
+            // The details follow their anchors from their first frame shown.
+            Advance(0.1f);
             for (int k = 0; k < 4; k++)
                 others.Add(new KeyValuePair<string, Transform>("details " + k, plates.detailPanels[k]));
             var faults = new List<string>();
@@ -863,13 +858,306 @@ namespace TavroGameTests
             Assert.IsTrue(widths[1] > widths[0] + 30f, "the longer name's plate is wider: " + widths[0] + " " + widths[1]);
             p.displayName = "电脑1";
             plates.ShowSeat(1);
-            // The toolkit's click on a plate reaches its relay.
+            // The toolkit's click on a plate reaches its relay: the plate
+            // opens its own seat's details, not every seat's.
             plates.plateColliders[1].gameObject.SendMessage("NotifyClick");
-            for (int k = 0; k < 4; k++) Assert.IsTrue(Shown(plates.detailPanels[k]), "the occupied seat " + k + "'s details open");
+            for (int k = 0; k < 4; k++) Assert.AreEqual(k == 1, Shown(plates.detailPanels[k]), "seat " + k + "'s details");
             Assert.AreEqual("电脑1 900", plates.detailNameLabels[1].Text + " " + plates.detailAmountLabels[1].Text);
+            plates.plateColliders[2].gameObject.SendMessage("NotifyClick");
+            Assert.IsTrue(Shown(plates.detailPanels[1]) && Shown(plates.detailPanels[2]), "a second plate opens its details beside");
             plates.detailPanels[1].gameObject.SendMessage("NotifyClick");
             Assert.IsFalse(Shown(plates.detailPanels[1]), "a click on a detail panel closes it");
             Assert.IsTrue(Shown(plates.detailPanels[2]), "the others stay");
+        }
+    
+        // ---- The table's window at every size ----
+
+        /// What one part of the table draws: the window rectangles of its
+        /// widgets, or of its tiles as the camera that shows them projects
+        /// them. Standing rows and the board are held only against widgets:
+        /// a row stands behind its melds as tiles do on a table, and the
+        /// board is drawn over the table.
+        sealed class Drawn
+        {
+            public readonly string name;
+            public readonly bool widgets;
+            public readonly bool againstWidgetsOnly;
+            public readonly List<Rect> rects = new List<Rect>();
+            public Drawn(string name, bool widgets, bool againstWidgetsOnly)
+            {
+                this.name = name;
+                this.widgets = widgets;
+                this.againstWidgetsOnly = againstWidgetsOnly;
+            }
+        }
+
+        static Drawn Widgets(string name, Camera cam, Transform root, params Transform[] parts)
+        {
+            var d = new Drawn(name, true, false);
+            foreach (Transform part in parts)
+            {
+                if (part == null || !part.gameObject.activeInHierarchy) continue;
+                foreach (UIWidget w in part.gameObject.GetComponentsInTree<UIWidget>())
+                {
+                    if (!w.enabled) continue;
+                    Rect r = InterfaceRect(cam, root, w.transform);
+                    if (r.width > 0.5f && r.height > 0.5f) d.rects.Add(r);
+                }
+            }
+            return d;
+        }
+
+        // The camera whose picture of a layer the player sees: of those that
+        // draw it, the one drawn last (the depth camera under the table's
+        // view draws the table's layer too, and stays home in the winner's
+        // view).
+        static Camera ShownBy(int layer)
+        {
+            Camera shown = null;
+            foreach (Camera cam in Camera.allCameras)
+                if (cam.enabled && (cam.cullingMask & (1 << layer)) != 0 && (shown == null || cam.depth > shown.depth)) shown = cam;
+            return shown;
+        }
+
+        static bool InWindow(Camera cam, Bounds b, out Rect r)
+        {
+            r = ScreenRect(cam, b);
+            return cam.WorldToViewportPoint(b.center).z > cam.nearClipPlane && r.right > 0f && r.bottom > 0f &&
+                   r.left < cam.pixelWidth && r.top < cam.pixelHeight;
+        }
+
+        static Drawn Tiles(string name, IEnumerable<Majiang> tiles, bool standing)
+        {
+            var d = new Drawn(name, false, standing);
+            foreach (Majiang m in tiles)
+            {
+                if (m == null || !m.IsShown() || m.faceRenderer == null || !m.faceRenderer.gameObject.activeInHierarchy) continue;
+                Camera cam = ShownBy(m.faceRenderer.gameObject.layer);
+                Rect r;
+                if (cam != null && InWindow(cam, m.faceRenderer.bounds, out r)) d.rects.Add(r);
+            }
+            return d;
+        }
+
+        static List<Drawn> TableTiles(TableController c, bool againstWidgetsOnly)
+        {
+            var parts = new List<Drawn>();
+            // The own row is drawn over the table by its own camera until
+            // it is laid down on the table.
+            parts.Add(Tiles("the own hand", c.handArea.hands[0], againstWidgetsOnly));
+            for (int s = 1; s < 4; s++) parts.Add(Tiles("seat " + s + "'s hand", c.handArea.hands[s], true));
+            for (int s = 0; s < 4; s++)
+            {
+                var melds = new List<Majiang>();
+                foreach (var g in c.meldArea.meldGroups[s]) melds.AddRange(g.tiles);
+                parts.Add(Tiles("seat " + s + "'s melds", melds, againstWidgetsOnly));
+                parts.Add(Tiles("seat " + s + "'s pool", c.discardArea.pools[s], againstWidgetsOnly));
+            }
+            var compass = new Drawn("the compass", false, againstWidgetsOnly);
+            Camera cam = ShownBy(TableSceneUtil.TableLayer);
+            foreach (Renderer r in TableCompass.Instance.transform.parent.gameObject.GetComponentsInTree<Renderer>())
+            {
+                Rect rect;
+                if (r.enabled && r.gameObject.name.StartsWith("Compass") && InWindow(cam, r.bounds, out rect)) compass.rects.Add(rect);
+            }
+            parts.Add(compass);
+            return parts;
+        }
+
+        static void Overlaps(string when, List<Drawn> parts, List<string> faults)
+        {
+            for (int i = 0; i < parts.Count; i++)
+                for (int j = i + 1; j < parts.Count; j++)
+                {
+                    Drawn a = parts[i], b = parts[j];
+                    if (!a.widgets && !b.widgets && (a.againstWidgetsOnly || b.againstWidgetsOnly)) continue;
+                    string found = null;
+                    foreach (Rect ra in a.rects)
+                        foreach (Rect rb in b.rects)
+                            if (found == null && Overlap(ra, rb)) found = a.name + " " + ra + " and " + b.name + " " + rb;
+                    if (found != null) faults.Add(when + ": " + found);
+                }
+        }
+
+        // At the sizes a player gets (960x640, 1024x768, 1136x640), late in a
+        // long hand, with every pool full and all four seats' details open,
+        // nothing the table draws lies over another: the operation buttons
+        // of an offer, the own melds, the turn timer and its seconds,
+        // auto-play's sign, the plates and details, the special tile, the
+        // clock, the own hand, the pools, the melds and the compass. Then the
+        // own seat wins: the details close, the plates give the zoomed view
+        // and the board the window, and come back after the board. The
+        // buttons lay over the third own meld, auto-play's sign over 过, the
+        // timer over the own hand's tops at 1136x640, the own pool's last row
+        // on the compass, the side plates and left-open details over the
+        // zoomed tiles, the board over the own plate.
+        [Test]
+        public void NothingTheTableDrawsLiesOverAnotherPartAtEverySize()
+        {
+            var offers = new[]
+            {
+                new { name = "three melds and an offer", melds = "10 14 21", hand = "32 33 34 35",
+                      kinds = new[] { PaiOper.Pung, PaiOper.ChowLow, PaiOper.ExposedKong }, offer = "ChowLow:32 Pung:34 Win:34" },
+                new { name = "two melds and an offer of every kind", melds = "10 14", hand = "32 33 34 34 34 36 37",
+                      kinds = new[] { PaiOper.Pung, PaiOper.ChowLow }, offer = "ChowLow:32 Pung:34 ExposedKong:34 Win:34" },
+                new { name = "a full hand and its own draw", melds = "", hand = "10 10 10 10 11 12 13 14 15 16 17 18 21 21",
+                      kinds = new PaiOper[0], offer = "ConcealedKong:10 Win:21" },
+            };
+            int savedClass = ScreenSizeWatcher.SizeClass;
+            int savedWidth = Screen.width, savedHeight = Screen.height;
+            int savedMode = MessageLogic.RoomMode;
+            var faults = new List<string>();
+            try
+            {
+                foreach (int[] size in new[] { new[] { 960, 640 }, new[] { 1024, 768 }, new[] { 1136, 640 } })
+                    foreach (var o in offers)
+                    {
+                        string at = size[0] + "x" + size[1] + ", " + o.name;
+                        ScreenKit.SetScreen(size[0], size[1]);
+                        ScreenSizeWatcher.SizeClass = ScreenSizeWatcher.Classify(size[0], size[1]);
+                        for (int i = 0; i < 4; i++)
+                        {
+                            GameState.seats[i].displayName = i == 0 ? "游客1002" : "电脑" + i;
+                            GameState.seats[i].SetAmount(0, 123456);
+                        }
+                        Load();
+                        MessageLogic.RoomMode = 3;
+                        TableController controller = TableController.Instance;
+                        TableButtonsPanel plates = TableButtonsPanel.Instance;
+                        TableHandPanel hand = TableHandPanel.Instance;
+                        Transform root = plates.transform.parent;
+                        Camera cam = ShownBy(plates.gameObject.layer);
+                        var melds = new List<byte>[4];
+                        var kinds = new List<PaiOper>[4];
+                        var pools = new List<byte>[4];
+                        for (int s = 0; s < 4; s++)
+                        {
+                            melds[s] = Codes(s == 0 ? o.melds : "36 38");
+                            kinds[s] = s == 0 ? new List<PaiOper>(o.kinds) : new List<PaiOper> { PaiOper.Pung, PaiOper.Pung };
+                            pools[s] = Repeated("1 2 3 4 5 6", 4);
+                        }
+                        controller.handArea.DealHands(new byte[] { 0, 7, 7, 7 }, Codes(o.hand));
+                        controller.meldArea.RestoreMelds(melds, kinds);
+                        controller.discardArea.RestorePools(pools, 100);
+                        for (byte k = 0; k < 4; k++)
+                        {
+                            plates.ShowSeat(k);
+                            plates.ShowDetail(k);
+                        }
+                        TableSpecialTilePanel.Instance.Show();
+                        TableCounterLabel.Instance.gameObject.SetActive(true);
+                        TableCounterLabel.Instance.label.SetText("135");
+                        // The offer's countdown in its last seconds, and
+                        // auto-play's sign after two time-outs.
+                        TileRules.Offers.Clear();
+                        TileRules.Offers.AddRange(RulesText.Operations(o.offer));
+                        hand.ShowOperationButtons(TileRules.Offers);
+                        TableTurnTimer.Instance.StartCountdown(1, 8f);
+                        TableStatusPanel.Instance.ShowButtons(3);
+                        Advance(3.2f);
+                        Assert.IsTrue(Shown(TableTurnTimer.Instance.secondsLabel.transform), at + ": the seconds show");
+                        var parts = new List<Drawn>();
+                        string[] buttonNames = { "吃", "碰", "杠", "胡", "过" };
+                        for (int i = 0; i < 5; i++)
+                            if (Shown(hand.buttons[i])) parts.Add(Widgets("the button " + buttonNames[i], cam, root, hand.buttons[i]));
+                        Transform timer = TableTurnTimer.Instance.transform;
+                        parts.Add(Widgets("the timer", cam, root, timer.Find("Progress Back"), timer.Find("Progress")));
+                        parts.Add(Widgets("the timer's seconds", cam, root, TableTurnTimer.Instance.secondsLabel.transform));
+                        parts.Add(Widgets("auto-play's sign", cam, root, TableStatusPanel.Instance.buttons[3].transform));
+                        for (int k = 0; k < 4; k++)
+                        {
+                            parts.Add(Widgets("plate " + k, cam, root, plates.transform.Find(TableButtonsPanel.PlatePrefix + k)));
+                            parts.Add(Widgets("details " + k, cam, root, plates.detailPanels[k]));
+                        }
+                        // The table's count stands in the special tile's panel.
+                        parts.Add(Widgets("the special tile and its count", cam, root, TableSpecialTilePanel.Instance.transform,
+                                          TableCounterLabel.Instance.transform));
+                        parts.Add(Widgets("the clock", cam, root, root.Find("Table Clock")));
+                        parts.AddRange(TableTiles(controller, false));
+                        foreach (Drawn d in parts)
+                            if (d.rects.Count == 0 && d.name != "seat 0's melds") faults.Add(at + ": " + d.name + " is not drawn");
+                        Overlaps(at, parts, faults);
+                        // The plates' click boxes are the plates as drawn.
+                        for (int k = 0; k < 4; k++)
+                        {
+                            Rect plate = Widgets("", cam, root, plates.plateBackgrounds[k].transform).rects[0];
+                            Rect box = ScreenRect(cam, plates.plateColliders[k].bounds);
+                            if (box.left < plate.left - 0.5f || box.right > plate.right + 0.5f || box.top < plate.top - 0.5f ||
+                                box.bottom > plate.bottom + 0.5f)
+                                faults.Add(at + ": plate " + k + "'s click box " + box + " reaches past the plate " + plate);
+                        }
+                        if (o.melds.Length == 8) WinnersView(at, controller, plates, cam, root, faults);
+                        End();
+                        Begin();
+                    }
+            }
+            finally
+            {
+                MessageLogic.RoomMode = savedMode;
+                ScreenKit.SetScreen(savedWidth, savedHeight);
+                ScreenSizeWatcher.SizeClass = savedClass;
+            }
+            Assert.AreEqual("", string.Join("\n", faults.ToArray()));
+        }
+
+        // The own seat wins the hand laid out: the zoomed view, then the board.
+        void WinnersView(string at, TableController controller, TableButtonsPanel plates, Camera cam, Transform root, List<string> faults)
+        {
+            TableHandPanel.Instance.HideButtons();
+            TableTurnTimer.Instance.StopCountdown();
+            foreach (Majiang t in controller.handArea.hands[0])
+                if (t.IsShown()) t.ShowOnTableLayer(true);
+            var record = new HandResultRecord { title = "自摸", winnerSeat = 0, specialSeat = 4 };
+            for (int s = 0; s < 4; s++)
+            {
+                record.seatTextsA[s] = GameState.seats[s].displayName;
+                record.seatScoreChanges[s] = 40;
+            }
+            controller.ShowHandResult(record, Codes("32 33 34 35 35"), 35);
+            // The hand's end brings the notice and the seat's choice, as the
+            // servers' first notice after a hand does.
+            TableNoticePanel.Instance.ShowNotice(3, 0f);
+            TableStatusPanel.Instance.ShowButtons(1);
+            Func<string, List<Drawn>> interfaceParts = when =>
+            {
+                var parts = new List<Drawn>();
+                for (int k = 0; k < 4; k++)
+                {
+                    parts.Add(Widgets("plate " + k, cam, root, plates.transform.Find(TableButtonsPanel.PlatePrefix + k)));
+                    parts.Add(Widgets("details " + k, cam, root, plates.detailPanels[k]));
+                }
+                parts.Add(Widgets("the special tile and its count", cam, root, TableSpecialTilePanel.Instance.transform,
+                                  TableCounterLabel.Instance.transform));
+                parts.Add(Widgets("the clock", cam, root, root.Find("Table Clock")));
+                parts.Add(Widgets("the notice", cam, root, TableNoticePanel.Instance.transform));
+                parts.Add(Widgets("the seat's choice", cam, root, TableStatusPanel.Instance.buttons[0].transform));
+                return parts;
+            };
+            // The view has come to rest on the winner's laid-down hand.
+            Advance(3.5f);
+            List<Drawn> view = interfaceParts("the winner's view");
+            // Near the tiles the view sees each one's edge over the one
+            // behind it: only the interface is held against them here.
+            view.AddRange(TableTiles(controller, true));
+            Assert.IsTrue(view.Find(d => d.name == "the own hand").rects.Count == 4, at + ": the winner's hand is in the view");
+            Overlaps(at + ", the winner's view", view, faults);
+            // The board, come to rest (its tween runs on the real clock).
+            Advance(2.5f);
+            TableUiController board = TableUiController.Instance;
+            Assert.IsTrue(board.IsBoardDrawn, at + ": the board shows");
+            board.boardTween.progress = 1f;
+            BehaviourHost.RunFrames(1, 0.02f);
+            List<Drawn> atBoard = interfaceParts("the board");
+            var drawnBoard = new Drawn("the board", true, false);
+            drawnBoard.rects.AddRange(Widgets("", cam, root, board.transform.Find("Background")).rects);
+            atBoard.Add(drawnBoard);
+            Overlaps(at + ", the board", atBoard, faults);
+            // The plates come back with the table once the board has gone.
+            Advance(10f);
+            Assert.AreEqual(TableController.Idle, controller.State(), at + ": the board has closed and the table is reset");
+            for (int k = 0; k < 4; k++)
+                if (Widgets("", cam, root, plates.transform.Find(TableButtonsPanel.PlatePrefix + k)).rects.Count == 0)
+                    faults.Add(at + ": plate " + k + " is not back after the board");
         }
     }
 }

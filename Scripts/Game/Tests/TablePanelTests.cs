@@ -488,12 +488,40 @@ namespace TavroGameTests
                     Vector3 back = plates.plateBackgrounds[1].transform.localScale;
                     Assert.AreNear(cases[i, 1], back.x, 1e-3, "a label of scale " + cases[i, 0]);
                     Assert.AreNear(20.0, back.y, 1e-6);
+                    // The plate's click box is its background.
+                    var box = (BoxCollider)plates.plateColliders[1];
+                    Assert.AreEqual(new Vector2(cases[i, 1], 20f).ToString(), new Vector2(box.size.x, box.size.y).ToString(),
+                                    "the click box of a label of scale " + cases[i, 0]);
                 }
             }
             finally
             {
                 kit.Dispose();
             }
+        }
+
+        // While the winner's view and the board have the window, the plates
+        // are hidden and the details closed; the plates of the seats taken
+        // then come back, a seat cleared meanwhile does not.
+        [Test]
+        public void PlatesStepAsideAndComeBackForTheSeatsTakenThen()
+        {
+            foreach (Player seat in GameState.seats) seat.atTable = false;
+            TableButtonsPanel plates = MakePlates();
+            for (byte k = 1; k <= 2; k++) plates.ShowSeat(k);
+            plates.ShowDetail(1);
+            plates.StepAside(true);
+            Assert.IsFalse(plates.detailPanels[1].gameObject.activeSelf, "the details close");
+            plates.ShowSeat(3);
+            plates.ClearSeat(2);
+            for (int k = 0; k < 4; k++)
+                Assert.IsFalse(plates.plateLabels[k].enabled || plates.plateBackgrounds[k].enabled || plates.plateColliders[k].enabled,
+                               "plate " + k + " is hidden and takes no click");
+            plates.StepAside(false);
+            Assert.AreEqual("False True False True", string.Join(" ", new[] {
+                plates.plateColliders[0].enabled.ToString(), plates.plateColliders[1].enabled.ToString(),
+                plates.plateColliders[2].enabled.ToString(), (plates.plateColliders[3].enabled && plates.plateLabels[3].enabled &&
+                                                              plates.plateBackgrounds[3].enabled).ToString() }));
         }
 
         // The detail panel shows the player's own choice of avatar: one of two

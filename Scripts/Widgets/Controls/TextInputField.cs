@@ -80,6 +80,17 @@ public class TextInputField : MonoBehaviour
             UICamera.SetSelection(null);
     }
 
+    /// Gives up the focus without completing the edit: the on-screen keyboard
+    /// closes and nothing is submitted, as when the field's screen goes
+    /// away. Focus moving to another field completes the edit instead.
+    public void ReleaseFocus()
+    {
+        if (deviceKeyboard != null || IsFocused())
+            Select(false, false);
+        if (IsFocused())
+            UICamera.SetSelection(null);
+    }
+
     protected void Init()
     {
         // A screen may focus the field in the frame it shows it, before Start.

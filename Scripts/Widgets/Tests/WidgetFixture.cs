@@ -138,6 +138,11 @@ namespace WidgetTests
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
         public static extern void SetKey(int key, bool down);
 
+        /// Text the desktop's keyboard types in the coming frame (Input.inputString,
+        /// Return as "\n"), as the shell hands it on without an on-screen keyboard.
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void TypeOnKeyboard(string text);
+
         /// Settles the touches of the coming frame, as the shell does before it.
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
         public static extern void BeginInputFrame();

@@ -22,6 +22,9 @@ files the level names), by the game object that carries it. Then:
 - the levels the game ships beside its own (the emitter timer's effects
   level and the toolkit's example scenes) carry their demo components, and
   every level-loading button names a level of the build settings;
+- the account entry's first option opens the registration form with a
+  verification code (the form its opening resets), and its default panel
+  holds an account form without one;
 - every renderer of every level draws with a material, every check-mark
   preview sits on a check box and every slider tint on a slider.
 Prints each fault and exits 1 when there is one.
@@ -77,6 +80,10 @@ RENDERERS = {"MeshRenderer", "SkinnedMeshRenderer", "ParticleRenderer", "LineRen
 ROOM_BUTTON_STATES = ["PressScaleReaction", "PressColorReaction"]
 
 POPUPS = ["DailyRewardPopup", "TableRewardPopup", "AwardNoticePopup"]
+# The account entry's panels and the form each one carries: the first
+# option's panel is the registration panel, which the option resets.
+ACCOUNT_PANELS = {"Default Panel": "AccountForm", "First Panel": "RegistrationForm", "Second Panel": "AccountFormB"}
+ACCOUNT_FORMS = set(ACCOUNT_PANELS.values())
 TWEENS = {"PositionTween", "ScaleTween", "RotationTween", "ColourTween", "TransformTween"}
 TRANSITIONS = {"TransformTransition"}
 
@@ -175,6 +182,14 @@ def main():
                     moving.append(o["name"])
         if not moving:
             faults.append("no lobby screen carries a transition with both its reference transforms")
+        for panel, form in sorted(ACCOUNT_PANELS.items()):
+            carriers = [o for o in hall.objects.values() if o["name"] == panel]
+            if len(carriers) != 1:
+                faults.append("the hall has %d objects named %s, not the account entry's one" % (len(carriers), panel))
+                continue
+            forms = [c for c in carriers[0]["classes"] if c in ACCOUNT_FORMS]
+            if forms != [form]:
+                faults.append("the account entry's %s carries %s, not %s" % (panel, " and ".join(forms) or "no form", form))
         rooms = [o for o in hall.objects.values() if o["name"].startswith("Room Slot") and "SpriteSwapButton" in o["classes"]]
         if not rooms:
             faults.append("the hall has no room buttons")

@@ -5,10 +5,14 @@
 
 Reads the hall as the game builds it (Game.json's hall: Data.json's "Hall"
 level less what it leaves out, with what it adds) and works out, in the
-interface's units, the clip area of the announcement marquee and the boxes
-of the desktop system bar's buttons (their colliders). The marquee scrolls
-its texts across its whole clip area, so no button of the bar may lie in it:
-the texts ran behind the bar's buttons and only fragments showed.
+interface's units, the clip area of the announcement marquee on each
+platform, the boxes of the desktop system bar's buttons (their colliders)
+and the phone's menu handle. The marquee scrolls its texts across its whole
+clip area, so no button of the top may lie in it: on the desktop the texts
+ran behind the bar's buttons and only fragments showed. And it takes the
+top the platform leaves free, from the hall's left edge to the first
+button: the desktop's clip on the phone, where no bar stands, left the
+top's right half empty.
 Prints each fault and exits 1 when there is one.
 """
 import json
@@ -52,16 +56,53 @@ def world_position(objects, name):
     return x, y
 
 
-def field(o, name):
+def overlaps(a, b):
+    return a[0] < b[1] and b[0] < a[1] and a[2] < b[3] and b[2] < a[3]
+
+
+# The scripts of the widget panel and of the desktop's placement.
+PANEL_SCRIPT = 6305
+DESKTOP_PLACEMENT_SCRIPT = 6329
+# How far from the hall's left edge and from the first button of the top the
+# marquee's clip area may end.
+REACH = 40
+
+
+def script_fields(o, script):
     for c in o.get("components", []):
-        for f in c.get("fields", []):
-            if f.get("name") == name:
-                return f.get("value")
+        if c.get("script") == script:
+            return {f["name"]: f["value"] for f in c.get("fields", [])}
     return None
 
 
-def overlaps(a, b):
-    return a[0] < b[1] and b[0] < a[1] and a[2] < b[3] and b[2] < a[3]
+def box(objects, o, size):
+    x, y = world_position(objects, o["name"])
+    return (x - size[0] / 2, x + size[0] / 2, y - size[1] / 2, y + size[1] / 2)
+
+
+def clip_area(objects, marquee, desktop):
+    """The marquee's clip area on the phone or, with desktop, on a desktop."""
+    x, y = world_position(objects, "Marquee")
+    clip = script_fields(marquee, PANEL_SCRIPT)["clipRect"]
+    placement = script_fields(marquee, DESKTOP_PLACEMENT_SCRIPT) if desktop else None
+    if placement is not None:
+        own = marquee.get("position", [0, 0, 0])
+        x, y = x - own[0] + placement["position"][0], y - own[1] + placement["position"][1]
+        clip = placement["clipRect"]
+    return (x + clip[0] - clip[2] / 2, x + clip[0] + clip[2] / 2, y + clip[1] - clip[3] / 2, y + clip[1] + clip[3] / 2)
+
+
+def check_top(platform, area, hall, buttons, faults):
+    """The clip area lies clear of the top's buttons and reaches from the
+    hall's left edge to the first of them."""
+    for name, rect in buttons:
+        if overlaps(area, rect):
+            faults.append("the %s's marquee clip area %s covers %s %s" % (platform, area, name, rect))
+    if area[0] > hall[0] + REACH:
+        faults.append("the %s's marquee clip area %s starts right of the hall's left edge %s" % (platform, area, hall[0]))
+    first = min(rect[0] for _, rect in buttons)
+    if area[1] < first - REACH:
+        faults.append("the %s's marquee clip area %s ends well left of the top's first button at %s" % (platform, area, first))
 
 
 def main():
@@ -69,22 +110,22 @@ def main():
     by_name = {o["name"]: o for o in objects}
     faults = []
     marquee = by_name.get("Marquee")
+    hall = by_name.get("Hall Background")
+    handle = by_name.get("Handle Back")
     bar = [o for o in objects if o.get("parent") == "System Bar"]
-    if marquee is None or not bar:
-        faults.append("the hall has no marquee or no system bar buttons")
+    if marquee is None or hall is None or handle is None or not bar:
+        faults.append("the hall has no marquee, no background, no menu handle or no system bar buttons")
     else:
-        clip = field(marquee, "clipRect")
-        mx, my = world_position(objects, "Marquee")
-        area = (mx + clip[0] - clip[2] / 2, mx + clip[0] + clip[2] / 2, my + clip[1] - clip[3] / 2, my + clip[1] + clip[3] / 2)
+        hall_box = box(objects, hall, hall["scale"])
+        # The phone's top: the lobby menu bar's handle; the desktop's: the system bar.
+        check_top("phone", clip_area(objects, marquee, False), hall_box,
+                  [("the menu handle", box(objects, handle, handle["scale"]))], faults)
+        buttons = []
         for button in bar:
-            box = next((c for c in button.get("components", []) if c.get("class") == "BoxCollider"), None)
-            if box is None:
-                continue
-            bx, by = world_position(objects, button["name"])
-            w, h = box["size"][0], box["size"][1]
-            rect = (bx - w / 2, bx + w / 2, by - h / 2, by + h / 2)
-            if overlaps(area, rect):
-                faults.append("the marquee's clip area %s covers the system bar's %s %s" % (area, button["name"], rect))
+            collider = next((c for c in button.get("components", []) if c.get("class") == "BoxCollider"), None)
+            if collider is not None:
+                buttons.append(("the system bar's " + button["name"], box(objects, button, collider["size"])))
+        check_top("desktop", clip_area(objects, marquee, True), hall_box, buttons, faults)
     for f in faults:
         print(f)
     return 1 if faults else 0

@@ -28,12 +28,12 @@ cat >"$out/events" <<'EVENTS'
 222 up 293 270
 720 down 126 582
 722 up 126 582
-960 down 738 487
-962 up 738 487
+960 down 970 480
+962 up 970 480
 1230 down 518 582
 1232 up 518 582
-1470 down 738 487
-1472 up 738 487
+1470 down 970 480
+1472 up 970 480
 EVENTS
 shots="$out/shots"
 HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \

@@ -1,7 +1,8 @@
 #!/bin/sh
 # A newcomer registers: the loopback test servers on free ports, the game in
-# a virtual display, a click on the sign-in screen's register button, the
-# registration form filled in through the on-screen keyboard (a mobile
+# a virtual display, a click on the sign-in screen's register button and one
+# on the account entry's first option (手机注册), the registration form
+# filled in through the on-screen keyboard (a mobile
 # number, whose availability the account service confirms, a verification
 # code asked for, whose 60-second countdown starts, the password twice and a
 # nickname), the account created by the service, an avatar picked and
@@ -13,7 +14,8 @@ set -u
 shell="$1"; data="$2"; servers="$3"; assemblies="$4"
 . "$(dirname "$0")/GameServersSupport.sh"
 # Window pixels of the 1024x768 window (the interface's origin in its
-# middle): the register button at (200, -130); the form's inputs at x -40
+# middle): the register button at (200, -130), the first option at
+# (-350, 232); the form's inputs at x -40
 # (the code input at -120) and y 170, 110, 50, -10 and -70, the code button
 # at (80, 110), submit at (-110, -200); the avatar picker's next button at
 # (170, 70), its second kind at (100, -40), OK at (0, -180); then the hall's
@@ -21,6 +23,8 @@ shell="$1"; data="$2"; servers="$3"; assemblies="$4"
 cat >"$out/register-events" <<'EVENTS'
 60 down 712 514
 62 up 712 514
+80 down 162 152
+82 up 162 152
 100 down 472 214
 102 up 472 214
 110 type 13800138000
@@ -61,6 +65,7 @@ run_game "$out/register-events" 800
 expect_in_order \
     "HallController: Sign In is shown first (" \
     "SignInScreen: Account Entry is shown for a registration" \
+    "AccountEntryScreen: the first panel is shown" \
     "RegistrationForm: the account name is free" \
     "RegistrationForm: a verification code was sent; the code button waits 60 seconds" \
     "RegistrationForm: the code countdown runs: 59秒后可重新获取" \

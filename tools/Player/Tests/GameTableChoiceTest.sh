@@ -9,7 +9,7 @@
 # offer) sends that kong. The next turn offers laying the wild tile out or
 # the kong of 10s: the kong button's left choice tile lays the wild tile out,
 # and it shows in the player's own laid-out tiles with its marker. A click on
-# the next seat's plate then opens the four seats' detail panels.
+# the next seat's plate then opens that seat's detail panel, and no other.
 # Screenshots show the choice tiles, the laid-out tile and the detail panels
 # drawn over the table (TAVRO_KEEP_SHOTS=DIR keeps them).
 # Skips (77) without xvfb-run.
@@ -19,20 +19,20 @@ shell="$1"; data="$2"; servers="$3"; assemblies="$4"
 server_args=--choice-hand
 . "$(dirname "$0")/GameServersSupport.sh"
 # Window pixels (origin top-left) of the 1024x768 window, where the hand
-# panel is drawn at 1.2 times its size: the kong button left of the pass
-# button at (716, 584); the choice tiles above them, the first placed (the
-# later offer) at (620, 476), the other 60 pixels to its left; the next
-# seat's plate at (942, 324).
+# panel is drawn at 1.2 times its size at the window's right: the kong
+# button left of the pass button at (869, 576); the choice tiles above them,
+# the first placed (the later offer) at (773, 468), the other 60 pixels to
+# its left; the next seat's plate at (942, 324).
 cp "$out/signin-events" "$out/events"
 cat >>"$out/events" <<'EVENTS'
-720 down 716 584
-722 up 716 584
-800 down 620 476
-802 up 620 476
-860 down 716 584
-862 up 716 584
-900 down 560 476
-902 up 560 476
+720 down 869 576
+722 up 869 576
+800 down 773 468
+802 up 773 468
+860 down 869 576
+862 up 869 576
+900 down 713 468
+902 up 713 468
 980 down 942 324
 982 up 942 324
 EVENTS
@@ -61,18 +61,17 @@ done
 
 # The frames before the kong button's click and between the two clicks: the
 # two choice tiles' faces above the buttons only after the first.
-check frame00660.png 607 458 "0 60 60 130 30 100" "a choice tile is drawn before the kong button is pressed"
-check frame00780.png 607 458 "200 255 200 255 180 255" "the first choice tile's face is not drawn"
-check frame00780.png 548 458 "200 255 200 255 180 255" "the second choice tile's face is not drawn"
+check frame00660.png 760 450 "0 60 60 130 30 100" "a choice tile is drawn before the kong button is pressed"
+check frame00780.png 760 450 "200 255 200 255 180 255" "the first choice tile's face is not drawn"
+check frame00780.png 701 450 "200 255 200 255 180 255" "the second choice tile's face is not drawn"
 # The player's first laid-out tile, right of its pool: the table before the
 # lay-out, then the wild tile's face and the red marker on it.
 check frame00840.png 708 434 "0 60 60 130 30 100" "a laid-out tile is drawn before the lay-out"
 check frame00960.png 708 434 "200 255 200 255 180 255" "the laid-out wild tile is not drawn in the player's own area"
 check frame00960.png 708 423 "190 255 0 90 0 90" "the laid-out wild tile has no marker"
-# The avatars' faces of the next seat's and the opposite seat's details (the
-# opposite seat's clear of the window's top, the next seat's clear of its right
-# edge, at the 1.25 times their size they are drawn at in wider windows).
+# The avatar's face of the next seat's details, clear of the window's right
+# edge; where the opposite seat's avatar would be, the room behind the table.
 check frame00960.png 843 404 "0 60 30 130 20 100" "a detail panel shows before the plate's click"
 check frame01020.png 843 404 "220 255 180 230 140 200" "the next seat's details are not drawn"
-check frame01020.png 697 79 "220 255 180 230 140 200" "the opposite seat's details are not drawn"
+check frame01020.png 726 66 "0 40 30 70 20 50" "the opposite seat's details open with the next seat's plate"
 exit 0

@@ -19,8 +19,8 @@ server_args=--arranged-hand
 . "$(dirname "$0")/GameServersSupport.sh"
 # Window pixels (origin top-left), the 4:3 window framing the table for its
 # aspect: the own hand's row at y 698, its left end at x 144 and, after the
-# pung, 五条 (25) at x 470; the pass button at (812, 584) and the next button
-# to its left (pung, then win) at (716, 584).
+# pung, 五条 (25) at x 470; the pass button at the window's right, (965, 576),
+# and the next button to its left (pung, then win) at (869, 576).
 # The daily reward popup that the sign-in raises is closed by its button at
 # (512, 454) before the hall's rooms button is clicked, so the hall itself
 # shows at frame 140.
@@ -28,12 +28,12 @@ server_args=--arranged-hand
 cat >>"$out/events" <<'EVENTS'
 720 down 144 698
 722 up 144 698
-960 down 716 584
-962 up 716 584
+960 down 869 576
+962 up 869 576
 1230 down 470 698
 1232 up 470 698
-1470 down 716 584
-1472 up 716 584
+1470 down 869 576
+1472 up 869 576
 EVENTS
 shots="$out/shots"
 HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
@@ -66,9 +66,9 @@ done
 # pung buttons (the widgets' deep blue) over the table; the result board's
 # dark panel and its tile rows. Each is tested well inside the time it stays on screen.
 check frame00660.png 144 698 "200 255 200 255 180 255" "the dealt hand is not drawn"
-check frame00900.png 812 556 "10 70 60 130 120 200" "the offer's pass button is not drawn"
-check frame00900.png 716 556 "10 70 60 130 120 200" "the offer's pung button is not drawn"
-check frame00660.png 812 584 "0 60 60 130 30 100" "a button is drawn before any offer"
+check frame00900.png 965 548 "10 70 60 130 120 200" "the offer's pass button is not drawn"
+check frame00900.png 869 548 "10 70 60 130 120 200" "the offer's pung button is not drawn"
+check frame00660.png 965 576 "0 40 30 70 20 50" "a button is drawn before any offer"
 # The board is drawn at 0.8 of its size on this screen.
 check frame02100.png 512 300 "0 60 0 70 0 90" "the result board is not drawn"
 # The board's tile rows at its foot: the pung of 10s at the left end of the

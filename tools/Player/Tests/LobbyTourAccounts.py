@@ -1,8 +1,9 @@
 """The accounts tour of the lobby (GameLobbyTour.py): a wrong password
-refused by the login server, the account entry's two options and their
-account forms without a verification code, the first form's registration,
-the avatar picker and the new account's sign-in with its own password, into
-the hall. It starts on the sign-in screen, whose inputs hold the new guest
+refused by the login server, the account entry's two options, the second's
+account form, the default account form's registration (its typed name kept
+while the first option's registration panel opens over it and closes), the
+avatar picker and the new account's sign-in with its own password, into the
+hall. It starts on the sign-in screen, whose inputs hold the new guest
 account the web service handed out.
 
 Interface units: the origin in the window's middle, y up, 768 units from the
@@ -16,8 +17,8 @@ SIGN_IN = (-200, -130)
 REGISTER = (200, -130)
 STATUS = (0, -40, 300, 24)
 
-# The account entry: its two options along the top, 返回登录, and where the
-# default form has its code button (the account forms have no row there).
+# The account entry: its two options along the top (手机注册, the
+# registration with a verification code; 自由注册) and 返回登录.
 FIRST_OPTION = (-350, 232)
 SECOND_OPTION = (-210, 232)
 OPTIONS = (-280, 232, 260, 40)
@@ -26,6 +27,9 @@ BACK_TO_SIGN_IN = (110, -200)
 FORM_CAPTION = (-330, 10, 90, 24)
 # An account form's inputs, a hint of the name and the submit button.
 NAME, PASSWORD_ROW, CONFIRM, NICKNAME = (-40, 150), (-40, 80), (-40, 10), (-40, -60)
+# The text of the default form's name input.
+NAME_TEXT = (-40, 150, 200, 20)
+READABLE = 3.0
 SUBMIT = (-110, -200)
 # The avatar picker: OK; its picture.
 AVATAR_OK = (0, -180)
@@ -54,7 +58,7 @@ def steps():
              act=[click(*PASSWORD), type_text("x"), click(*SIGN_IN)], act_settle=90, act_box=STATUS,
              hall_after=False, requests=["1/1"],
              logs=["SignInScreen: the sign-in was refused: 账号或密码错误，登录失败。"]),
-        Step("account entry options", "sign-in > 注册 (账号注册, 自由注册)", open_clicks=[click(*REGISTER)],
+        Step("account entry options", "sign-in > 注册 (手机注册, 自由注册)", open_clicks=[click(*REGISTER)],
              close=[click(*BACK_TO_SIGN_IN)], box=OPTIONS,
              logs=["SignInScreen: Account Entry is shown for a registration"]),
         # The second form takes a leading "_": leaving the name input asks
@@ -64,11 +68,16 @@ def steps():
              close=[click(*SECOND_OPTION), wait(20), click(*BACK_TO_SIGN_IN)], box=FORM_CAPTION,
              requests=["web POST /account/check"],
              logs=["AccountEntryScreen: the second panel is shown", "AccountEntryScreen: the second panel is hidden"]),
-        Step("account form", "sign-in > 注册 > 账号注册, the form filled in, 注册",
-             open_clicks=[click(*REGISTER), wait(20), click(*FIRST_OPTION)],
-             act=fill("wangwei88", "secret2", "Player8") + [click(*SUBMIT)], box=FORM_CAPTION, hall_after=False,
+        # The default form filled in, then the first option's registration
+        # panel opened over it and closed: the default form keeps what was
+        # typed (the option resets only its own panel's form) and registers.
+        Step("account form", "sign-in > 注册, the form filled in, 手机注册 on and off, 注册",
+             open_clicks=[click(*REGISTER), wait(20)] + fill("wangwei88", "secret2", "Player8"),
+             act=[click(*FIRST_OPTION), wait(30), click(*FIRST_OPTION)], close=[click(*SUBMIT)],
+             box=FORM_CAPTION, hall_after=False,
+             contrast=[("acted", NAME_TEXT, READABLE, "the typed name after the first option's panel was shown and hidden")],
              requests=["web POST /account/check", "web POST /account/name", "web POST /account"],
-             logs=["AccountEntryScreen: the first panel is shown",
+             logs=["AccountEntryScreen: the first panel is shown", "AccountEntryScreen: the first panel is hidden",
                    "AccountForm: the account was created; the avatar picker follows"]),
         Step("avatar picker", "after the registration: 确定", open_clicks=[wait(1)], act=[click(*AVATAR_OK)],
              box=AVATAR_BOX, hall_after=False, against_start=True, requests=["web POST /account/settings"],

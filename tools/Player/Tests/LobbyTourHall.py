@@ -136,6 +136,29 @@ CHAT_PHRASES = (270, -264)
 CHAT_PHRASE_2 = (128, -220)
 CHAT_PHRASE_LIST = (130, -206, 230, 80)
 
+# The gold on hand once the safe box is emptied again, what the paid page
+# (6 yuan, 30,000 gold) and the two gold packs (10,000 each) credit, and the
+# gold the gift code's lookup names and its redemption gives.
+SAFE_EMPTIED = "SafeBoxScreen: operation 4 accepted, "
+PAGE_GOLD = 30000
+PACKS_GOLD = 2 * 10000
+GIFT_GOLD = 5000
+PROFILE_GOLD = "PlayerProfileScreen: shown for "
+
+
+def gold_adds_up(game, served):
+    """After the purchases and the code the profile shows the gold on hand
+    after the safe box, with what each credited: the gift code's gold too."""
+    emptied = [line.split(SAFE_EMPTIED, 1)[1].split(" on hand", 1)[0] for line in game if SAFE_EMPTIED in line]
+    shown = [line.split(PROFILE_GOLD, 1)[1].split(" with ", 1)[1].split(" gold", 1)[0] for line in game if PROFILE_GOLD in line]
+    if not emptied or not shown:
+        return ["the game logged no gold on hand after the safe box (%s) or in the profile (%s)" % (emptied, shown)]
+    expected = int(emptied[-1]) + PAGE_GOLD + PACKS_GOLD + GIFT_GOLD
+    if shown[-1] != str(expected):
+        return ["the profile shows %s gold, not the %d of the safe box's %s, the page's %d, the packs' %d and the code's %d"
+                % (shown[-1], expected, emptied[-1], PAGE_GOLD, PACKS_GOLD, GIFT_GOLD)]
+    return []
+
 
 def distinct_links(frame):
     """No two of the profile's link buttons read alike: their caption boxes
@@ -221,13 +244,18 @@ def steps():
              plain=[("open", (-125, 10, 150, 24), "between the first item's name and total"),
                     ("open", (0, -52, 600, 14), "between the first two items")]),
         # The gift code looked up, then redeemed: the code's item is bought
-        # for nothing and the notice closed by its button.
+        # for nothing, with the gold the lookup names, and the notice closed
+        # by its button.
         Step("item code", "menu bar > 兑换", open_clicks=[menu(8)],
              act=[click(120, 80), type_text("888888"), click(-80, -60), wait(40), click(80, -60)],
              close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON,
-             requests=["2/13", "2/11"], logs=["PanelSwitcher: notice 兑换成功：记牌器（七天）"],
+             requests=["2/13", "2/11"],
+             logs=["PanelSwitcher: notice 兑换成功：记牌器（七天）已放入您的背包，获得%d金币" % GIFT_GOLD],
              contrast=[("open", (-56, 80, 64, 22), READABLE, "the 兑换码 caption"),
                        ("open", (-58, 20, 80, 22), READABLE, "the 查询结果 caption")]),
+        # The gold adds up after the purchases and the code.
+        Step("profile after the purchases", "menu bar > 个人", open_clicks=[menu(9)], close=[click(*CLOSE)],
+             box=(0, 60, 500, 300), logs=[PROFILE_GOLD], log_check=gold_adds_up),
         # The starting list's two items: their pictures from the web service
         # (the name gives way to the picture) over their prices.
         Step("catalogue", "menu bar > 道具", open_clicks=[menu(4)], close=[click(*CLOSE)], box=HALL_BUTTONS,

@@ -25,8 +25,9 @@ FULL = (0, 0, 700, 420)
 HAND_Y = -314
 OWN_33 = (-368, HAND_Y)
 OWN_25 = (-42, HAND_Y)
-# The operation buttons: pass at the right, the offered claim to its left.
-OFFER = (204, -200)
+# The operation buttons at the window's right: pass at its right end, the
+# offered claim to its left.
+OFFER = (357, -192)
 # Frames from the room's click to the table's decisions.
 DISCARD_AT, PUNG_AT, THROW_AT, WIN_AT = 500, 740, 1010, 1250
 
@@ -34,10 +35,10 @@ DISCARD_AT, PUNG_AT, THROW_AT, WIN_AT = 500, 740, 1010, 1250
 # The table's notice under the felt, clear of the row laid down on its near
 # edge (a point of its panel beside the text); the status panel's first
 # button (坐下) at the left, drawn at 1.5 times its size.
-NOTICE = (150, -262)
+NOTICE = (150, -280)
 # A point of the notice's left part, which a click on the notice leaves
 # drawn.
-NOTICE_LEFT = (-132, -262)
+NOTICE_LEFT = (-132, -280)
 STATUS_0 = (-360, -300)
 NOTICE_SHOWN = (10, 30, 60, 85, 40, 60)
 TABLE_FELT = (18, 32, 85, 110, 55, 75)
@@ -47,9 +48,10 @@ TILE_FACE = (200, 255, 200, 255, 180, 255)
 POPUP_GREEN = (10, 30, 60, 85, 35, 60)
 # The hall's 房间 button, under the middle popups.
 HALL_ROOMS = (-130, 0)
-# The seats' speech bubbles: seat 1 (the right) above its plate, seat 3 (the
-# left) likewise; the room around them is the table camera's dark green.
-BUBBLE_1 = (400, 115, 220, 40)
+# The seats' speech bubbles: seat 1 (the right) above its plate and the
+# auto-play button's place, seat 3 (the left) above its own plate; the room
+# around them is the table camera's dark green.
+BUBBLE_1 = (400, 176, 220, 40)
 BUBBLE_3 = (-400, 115, 220, 40)
 TABLE_BACK = (5, 30, 40, 65, 25, 50)
 # Frames from the end of the room's step to the bubble's look.

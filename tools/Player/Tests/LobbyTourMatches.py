@@ -1,14 +1,16 @@
 """The matches tour of the lobby (GameLobbyTour.py): the companion bar and
 the hall's shortcuts, the match list with its rows, details and sign-up,
 the match as it runs on the local server (entry, start notice, standing,
-final result, the match banner), the state ticker with the match's
-settlement, and the chat with its log and the announcement marquee. The
+final result, the match banner, put away once the match is over), the
+state ticker with the match's settlement, the chat with its log and the
+announcement marquee, and last the profile, whose gold shows the entry fee
+taken and the prize paid. The
 full-window screens cover the hall's strips (the chat's buttons, the
 tickers): a pixel of the chat's 聊天 shows the screen's backdrop.
 
 Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom."""
-from GameLobbyTour import Step, click, region_stats, type_text, wait
+from GameLobbyTour import Step, click, menu, region_stats, type_text, wait
 
 # The close button in the top right corner of the full-window screens.
 CLOSE = (380, 230)
@@ -64,6 +66,34 @@ TAB_GOLD = (230, 255, 190, 235, 60, 120)
 STATE_TICKER = (0, 190, 480, 36)
 TICKER_EDGE = (-225, 190)
 TICKER_BLUE = (20, 45, 65, 100, 130, 170)
+
+
+# The gold at sign-in (the daily reward paid), the weekly match's entry fee
+# its sign-up takes and the prize of its final place.
+START_GOLD = 2000 + 15
+ENTRY_FEE = 100
+PRIZE = 30000
+PROFILE_GOLD = "PlayerProfileScreen: shown for 游客"
+STANDING_SHOWN = "MatchStandingScreen: 周末大奖赛 is shown"
+BANNER = "MatchTicker: the banner "
+BANNER_AWAY = "MatchTicker: the banner is put away"
+
+
+def paid_and_over(game, served):
+    """The profile's gold is the start less the entry fee and with the
+    prize; the match banner, shown while the match ran, went once it was
+    over (it counted down to an end an hour after each list)."""
+    problems = []
+    shown = [line.split(PROFILE_GOLD, 1)[1].split(" with ", 1)[1].split(" gold", 1)[0] for line in game if PROFILE_GOLD in line]
+    expected = START_GOLD - ENTRY_FEE + PRIZE
+    if not shown or shown[-1] != str(expected):
+        problems.append("the profile shows %s gold, not the %d of the start (%d), the entry fee (%d) and the prize (%d)"
+                        % (shown[-1] if shown else "no", expected, START_GOLD, ENTRY_FEE, PRIZE))
+    running = next((i for i, line in enumerate(game) if STANDING_SHOWN in line), None)
+    banner = [line for line in game[running or 0:] if BANNER in line]
+    if running is None or not banner or BANNER_AWAY not in banner[-1]:
+        problems.append("the match banner stayed after the match was over: %s" % (banner[-1:] or "no banner line"))
+    return problems
 
 
 def ticker_turns(frame):
@@ -136,8 +166,10 @@ def steps():
         Step("chat log", "记录 (closed by 记录)", open_clicks=[click(*LOG_BUTTON)], close=[click(*LOG_BUTTON)],
              box=(-260, -110, 300, 30)),
         # Raised by the server's first answer to a chat line; it scrolls at
-        # 50 units a second and has left the strip some 20 seconds later.
-        Step("announcement marquee", "raised by the server with the first chat line", box=(-262, 345, 476, 30),
+        # 50 units a second across the top, from the 菜单 handle on (the box:
+        # the strip's right end, which the text has entered) and has left it
+        # some 25 seconds later.
+        Step("announcement marquee", "raised by the server with the first chat line", box=(270, 345, 300, 30),
              settle=0, close=[wait(1000)], logs=["AnnouncementMarquee: 【系统】"]),
         # The servers released the settlement (at the second keep-alive after
         # it, 15 to 30 seconds on, while the chat steps run): the ticker went
@@ -145,4 +177,8 @@ def steps():
         Step("state ticker put away", "released by the servers", settle=0, close_settle=0, act_settle=0,
              hall_after=False, counted=[("StateTicker: put away", 1)],
              pixels=[("open", *TICKER_EDGE, SCREEN_BACK, "the state ticker is still drawn")]),
+        # The match took its entry fee and paid its prize: the profile's gold
+        # adds up.
+        Step("profile after the match", "menu bar > 个人", open_clicks=[menu(9)], close=[click(*CLOSE)],
+             box=(0, 60, 500, 300), logs=[PROFILE_GOLD], log_check=paid_and_over),
     ]

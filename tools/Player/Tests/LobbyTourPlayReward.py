@@ -1,6 +1,7 @@
 """The play reward tour of the lobby (GameLobbyTour.py) on a desktop platform
 code: the system bar's 奖励 shows the hall's play reward panel, which counts
-thirty minutes of presence, then lights its 领奖 button and shows its ready
+thirty minutes of presence whether it is shown or not (it is hidden and
+shown again on the way), then lights its 领奖 button and shows its ready
 text; the button's click claims nothing (no request 2/50) and the panel
 stays as it is.
 
@@ -31,11 +32,13 @@ def steps():
     return [
         Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
              box=(0, 0, 300, 160), settle=20, requests=["2/10"], logs=["DailyRewardPopup: day 3"]),
-        # Thirty minutes in the hall: the countdown gives way to the ready
+        # Thirty minutes in the hall, the panel closed by 奖励 for a while and
+        # opened again: the countdown runs on and gives way to the ready
         # text; 领奖 then claims nothing.
-        Step("presence reward", "system bar > 奖励, then 领奖 after thirty minutes",
-             open_clicks=[click(*REWARDS), wait(1800)],
+        Step("presence reward", "system bar > 奖励, 奖励 twice, then 领奖 after thirty minutes",
+             open_clicks=[click(*REWARDS), wait(600), click(*REWARDS), wait(120), click(*REWARDS), wait(1100)],
              act=[click(*REWARD_BUTTON)], hall_after=False,
-             logs=["PlayRewardScreen: thirty minutes of presence, the reward button is ready"],
+             logs=["SystemBar: Play Reward is shown", "SystemBar: Play Reward is hidden", "SystemBar: Play Reward is shown",
+                   "PlayRewardScreen: thirty minutes of presence, the reward button is ready"],
              log_check=nothing_claimed),
     ]

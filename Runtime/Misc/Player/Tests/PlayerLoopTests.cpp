@@ -1233,6 +1233,7 @@ TEST(PlayerEnvironment, RelativePathsAreResolvedFromTheStartingFolder)
         {"HOME", "relative home", std::string(start) + "/relative home"},
         {"XDG_DATA_HOME", "data/home", std::string(start) + "/data/home"},
         {"XDG_CACHE_HOME", "/an/absolute/cache", "/an/absolute/cache"},
+        {"TAVRO_DATA_HOME", "local profile", std::string(start) + "/local profile"},
         {"TMPDIR", "", ""},
     };
     std::vector<std::pair<std::string, std::string>> saved;

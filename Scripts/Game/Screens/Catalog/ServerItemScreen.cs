@@ -142,7 +142,9 @@ public class ServerItemScreen : ScreenBase
         shownItem = p;
         if (p == null) return;
         ScreenParts.SetText(nameLabel, p.name);
-        ScreenParts.SetText(titleLabel, TextTable.Lookup(TextTable.TextList5, p.listIndex - 1));
+        // The title names the item's list as its tab does: the text table's
+        // list names stand in list order, as the item detail reads them.
+        ScreenParts.SetText(titleLabel, TextTable.Lookup(TextTable.TextList5, p.listIndex));
         ScreenParts.SetText(priceLabel, DownloadHelper.PriceText(p));
         ScreenParts.SetText(descriptionLabel, p.description);
         if (iconWidget != null && iconWidget.material != null)

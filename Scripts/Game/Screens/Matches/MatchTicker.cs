@@ -64,6 +64,7 @@ public class MatchTicker : ScreenBase
 
     public void SetActive(bool on)
     {
+        if (tickerActive && !on) Debug.Log("MatchTicker: the banner is put away");
         tickerActive = on;
         gameObject.SetActiveRecursively(on);
         ScreenParts.SetEnabled(view, on);

@@ -75,6 +75,9 @@ public class RegistrationForm : MonoBehaviour
         Transform code = root.Find(CodeButtonName);
         codeButton = code != null ? code.gameObject : null;
         if (codeButton != null) ScreenParts.Relay(codeButton).clickHandler = OnGetCode;
+        // Grey until a name passes its check, as a reset leaves it: the panel
+        // that opens the form resets it before the form's first frame.
+        if (!codesEnabled) SetButtonColor(Grey);
         tabOrder.Clear();
         foreach (TextInputField input in new[] { nameInput, codeInput, passwordInput, confirmInput, nicknameInput })
         {

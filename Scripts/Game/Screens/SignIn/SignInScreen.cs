@@ -203,8 +203,9 @@ public class SignInScreen : ScreenBase
     {
         if (MessageLogic.Phase != 0 && MessageLogic.Phase != 100) return;
         SetScreenVisible(RegistrationScreenName, true);
-        // The account entry opens on its default form; its two options lead
-        // to the account forms without a verification code.
+        // The account entry opens on its default account form; its first
+        // option leads to the registration with a verification code, its
+        // second to the other account form.
         AccountEntryScreen.SetOptionsVisible(true);
         Debug.Log("SignInScreen: " + RegistrationScreenName + " is shown for a registration");
     }
