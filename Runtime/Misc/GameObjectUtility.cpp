@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Misc/LoadedSceneCheck.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -41,7 +42,10 @@ void DestroyComponentImmediate(Component& component, bool skipDependencyCheck)
     {
         component.WillDestroyComponent();
         if (LookUpAgain(id) == &component)
+        {
+            ForgetInListsReadAlone(component);
             DeleteObject(&component);
+        }
         return;
     }
     if (IsImmediateDestroyForbidden())
@@ -76,6 +80,8 @@ void DestroyComponentImmediate(Component& component, bool skipDependencyCheck)
     component.WillDestroyComponent();
     if (LookUpAgain(id) != &component)
         return;
+    // Named while it is still its game object's.
+    ForgetInListsReadAlone(component);
     gameObject = component.GetGameObjectPtr();
     int index = gameObject != nullptr ? gameObject->GetComponentIndex(&component) : -1;
     if (index >= 0)
@@ -440,6 +446,10 @@ void DeleteGameObjectAndComponents(GameObject& gameObject)
                                   }),
                    list.end());
     }
+    // Lists read alone that hold one of them as another's let go first, while
+    // each still names its game object.
+    for (int i = 0; i < held; ++i)
+        ForgetInListsReadAlone(*(i < kHeldOnStack ? heldOnStack[i] : heldBeyond[size_t(i - kHeldOnStack)]));
     while (gameObject.GetComponentCount() > 0)
         gameObject.RemoveComponentAtIndex(gameObject.GetComponentCount() - 1);
     for (int i = 0; i < held; ++i)

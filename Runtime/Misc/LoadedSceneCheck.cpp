@@ -1,5 +1,7 @@
 #include "Runtime/Misc/LoadedSceneCheck.h"
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Prefetch.h"
 
@@ -186,6 +189,65 @@ std::string FileOf(const Object& object)
     return persistent != nullptr ? persistent->InstanceIDToPathName(object.GetInstanceID()) : std::string();
 }
 
+// The game objects and transforms read alone whose lists named objects not
+// read yet, by ID, until each is freed. Few ever are: a level checks its own
+// lists whole, and a hand of play reads a handful of objects alone.
+struct ListsReadAlone
+{
+    Mutex mutex;
+    std::vector<InstanceID> holders;
+    std::atomic<size_t> count{0};
+};
+
+ListsReadAlone& TheListsReadAlone()
+{
+    // Kept for the process: a destruction at exit may still ask.
+    static ListsReadAlone& lists = *new ListsReadAlone;
+    return lists;
+}
+
+void NoteListReadAlone(Object& holder)
+{
+    ListsReadAlone& lists = TheListsReadAlone();
+    Mutex::AutoLock lock(lists.mutex);
+    // An object freed and read again keeps its ID, and its entry.
+    if (std::find(lists.holders.begin(), lists.holders.end(), holder.GetInstanceID()) == lists.holders.end())
+        lists.holders.push_back(holder.GetInstanceID());
+    lists.count.store(lists.holders.size(), std::memory_order_relaxed);
+}
+
+bool ListsUnresolvedComponent(GameObject& go)
+{
+    for (const GameObject::ComponentPair& pair : go.GetComponentContainerInternal())
+    {
+        if (pair.second.IsTagged() && !pair.second.IsNull())
+            return true;
+    }
+    return false;
+}
+
+// Drops the entries that hold the component, about to be freed, of another
+// game object; entries are compared, none is followed.
+void DropComponentOfAnother(GameObject& go, Component& dying)
+{
+    if (dying.GetGameObjectInstanceID() == go.GetInstanceID())
+        return;
+    GameObject::Container& list = go.GetComponentContainerInternal();
+    for (size_t i = 0; i < list.size();)
+    {
+        if (!list[i].second.IsTagged() && list[i].second.GetWord() == reinterpret_cast<uintptr_t>(&dying))
+        {
+            TAVRO_REPORT(FormatToString("The game object '%s' lists a %s that does not name it as its game "
+                                        "object; the entry is removed",
+                                        go.GetName(), ClassNameOf(dying)),
+                         kError, go.GetInstanceID());
+            list.erase(list.begin() + long(i));
+        }
+        else
+            i++;
+    }
+}
+
 // A game object read alone keeps the entries of its list that come once and,
 // where the component is in memory already, name it. The others' components
 // are checked as each is read.
@@ -226,7 +288,10 @@ bool CheckObjectReadAlone(Object& object)
 {
     if (object.IsDerivedFrom(kGameObjectClassID))
     {
-        CheckListReadAlone(static_cast<GameObject&>(object));
+        GameObject& go = static_cast<GameObject&>(object);
+        CheckListReadAlone(go);
+        if (ListsUnresolvedComponent(go))
+            NoteListReadAlone(go);
         return true;
     }
     if (!object.IsDerivedFrom(kComponentClassID))
@@ -252,5 +317,34 @@ bool CheckObjectReadAlone(Object& object)
     }
     if (go == nullptr || !component.IsDerivedFrom(kTransformClassID))
         return true;
-    return static_cast<Transform&>(component).CheckLinksReadAlone();
+    Transform& transform = static_cast<Transform&>(component);
+    if (!transform.CheckLinksReadAlone())
+        return false;
+    if (transform.ListsUnresolvedChild())
+        NoteListReadAlone(transform);
+    return true;
+}
+
+void ForgetInListsReadAlone(Component& dying)
+{
+    ListsReadAlone& lists = TheListsReadAlone();
+    if (lists.count.load(std::memory_order_relaxed) == 0)
+        return;
+    Mutex::AutoLock lock(lists.mutex);
+    const bool transform = dying.IsDerivedFrom(kTransformClassID);
+    size_t kept = 0;
+    for (InstanceID id : lists.holders)
+    {
+        // A holder freed since is looked up no more.
+        Object* holder = LookUpObjectInIDMap(id);
+        if (holder == nullptr || holder == &dying)
+            continue;
+        if (holder->IsDerivedFrom(kGameObjectClassID))
+            DropComponentOfAnother(static_cast<GameObject&>(*holder), dying);
+        else if (transform && holder->IsDerivedFrom(kTransformClassID))
+            static_cast<Transform*>(holder)->DropChildOfAnother(static_cast<Transform&>(dying));
+        lists.holders[kept++] = id;
+    }
+    lists.holders.resize(kept);
+    lists.count.store(kept, std::memory_order_relaxed);
 }

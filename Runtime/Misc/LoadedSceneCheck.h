@@ -13,6 +13,10 @@
 
 class AwakeQueue;
 class Object;
+namespace Tavro
+{
+class Component;
+}
 
 void CheckLoadedScene(const AwakeQueue& queue);
 
@@ -27,3 +31,11 @@ void CheckLoadedScene(const AwakeQueue& queue);
 // pointing at it. A game object read alone drops the entries of its list
 // that come twice or whose component, in memory, names another.
 bool CheckObjectReadAlone(Object& object);
+
+// A component about to be freed, still its game object's. A game object or transform read
+// alone whose list named objects not read yet may since hold it without
+// being its owner: an entry followed later is checked against nobody, and
+// the owner frees the component without knowing of that list. Each such
+// list drops the entry first, reported as an engine error, so that none is
+// left holding a freed component or child.
+void ForgetInListsReadAlone(Tavro::Component& dying);

@@ -130,6 +130,7 @@ public:
     Transform* GetParent() const;
     // The father link as stored, for readers that must not follow it.
     const TaggedObjectPtr<Transform>& GetParentReference() const { return m_Father; }
+    const ChildList& GetChildReferences() const { return m_Children; }
     // False when refused: either game object is being destroyed, the old or
     // new father's game object is (de)activating (reported), or the new
     // father is this transform or below it.
@@ -168,6 +169,12 @@ public:
     // Whether the list holds the transform of the ID, by the IDs its entries
     // hold: no entry is resolved.
     bool ListsChild(InstanceID child) const;
+    // Whether an entry of the list still holds an ID (an object that may not
+    // have been read yet) rather than a transform.
+    bool ListsUnresolvedChild() const;
+    // Drops the entries that hold the transform, about to be freed, whose
+    // father is another (reported); entries are compared, none is followed.
+    void DropChildOfAnother(const Transform& dying);
 
     // Notification and caching. The common notice (no listener, no child,
     // the same father) only drops the matrix cache, here without a call:

@@ -179,6 +179,33 @@ bool Transform::CheckLinksReadAlone()
     return false;
 }
 
+bool Transform::ListsUnresolvedChild() const
+{
+    for (const TaggedObjectPtr<Transform>& child : m_Children)
+    {
+        if (child.IsTagged() && child.GetInstanceID() != 0)
+            return true;
+    }
+    return false;
+}
+
+void Transform::DropChildOfAnother(const Transform& dying)
+{
+    if (dying.m_Father.GetInstanceID() == GetInstanceID())
+        return;
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        if (!m_Children[i].IsTagged() && m_Children[i].GetWord() == reinterpret_cast<uintptr_t>(&dying))
+        {
+            ReportCut(*this, FormatToString("lists a child ('%s') whose father is another transform; the entry is removed",
+                                            dying.GetName()));
+            m_Children.erase(m_Children.begin() + (long)i);
+        }
+        else
+            i++;
+    }
+}
+
 void Transform::ConfirmFather() const
 {
     m_FatherUnconfirmed = 0;

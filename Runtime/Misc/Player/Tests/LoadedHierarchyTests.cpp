@@ -795,6 +795,25 @@ void ExpectNoTransformNamingAFreedFather()
     }
 }
 
+// Every child that a transform's list holds as a pointer is there. No link
+// is followed.
+void ExpectNoTransformListingAFreedChild()
+{
+    std::set<uintptr_t> live;
+    std::vector<Object*> transforms = LiveObjectsOfClass(kTransformClassID);
+    for (Object* object : transforms)
+        live.insert(reinterpret_cast<uintptr_t>(static_cast<Transform*>(object)));
+    for (Object* object : transforms)
+    {
+        const Transform& transform = *static_cast<Transform*>(object);
+        for (const TaggedObjectPtr<Transform>& child : transform.GetChildReferences())
+        {
+            EXPECT_TRUE(child.IsNull() || child.IsTagged() || live.count(child.GetWord()) != 0)
+                << "a Transform lists a freed child";
+        }
+    }
+}
+
 // What the assets file brought, destroyed by instance ID (game objects first,
 // each taking its hierarchy along), until nothing of it is left.
 void DestroyWhatTheAssetsFileBrought()
@@ -877,6 +896,32 @@ TEST_F(LoadedHierarchyTest, ObjectsReadAloneLeaveNoLinkToAFreedObject)
          },
          {"The game object 'Sibling' lists a Transform that does not name it as its game object; the entry is "
           "removed"}},
+        {"a transform that lists the child of another, which is destroyed on its own",
+         [](StoredScene& s) { s.TransformOf("Sibling").m_Children.push_back(s.TransformOf("Leaf").localID); },
+         [] {
+             Transform* sibling = dynamic_cast<Transform*>(ReadAlone(6));
+             ASSERT_NE(nullptr, sibling);
+             for (int i = 0; i < sibling->GetChildrenCount(); i++)
+                 sibling->GetChild(i);
+             DestroyReadAlone(7);
+             ExpectNoTransformListingAFreedChild();
+             DestroyReadAlone(5);
+         },
+         {"The Transform of 'Sibling' lists a child ('Leaf') whose father is another transform; the entry is "
+          "removed"}},
+        {"a game object that lists the transform of another, which is destroyed on its own",
+         [](StoredScene& s) { s.GameObjectNamed("Sibling").m_Component.push_back(TransformEntry(8)); },
+         [] {
+             GameObject* sibling = dynamic_cast<GameObject*>(ReadAlone(5));
+             ASSERT_NE(nullptr, sibling);
+             for (int i = 0; i < sibling->GetComponentCount(); i++)
+                 sibling->GetComponentPtrAtIndex(i);
+             DestroyReadAlone(7);
+             ExpectNoListedFreedComponent();
+             DestroyReadAlone(5);
+         },
+         {"The game object 'Sibling' lists a Transform that does not name it as its game object; the entry is "
+          "removed"}},
     };
     for (const auto& c : cases)
     {
@@ -902,6 +947,7 @@ TEST_F(LoadedHierarchyTest, ObjectsReadAloneLeaveNoLinkToAFreedObject)
         ExpectNoComponentNamingAFreedGameObject();
         bool sound = ExpectNoListedFreedComponent();
         ExpectNoTransformNamingAFreedFather();
+        ExpectNoTransformListingAFreedChild();
         // What a link holds is followed only once it is known to be there.
         if (!sound || HasFailure())
             break;
