@@ -68,9 +68,26 @@ std::string gFolder;
 // after these and goes with its input.
 std::set<InstanceID> gStartUpObjects;
 
+// The input being run and where the fuzzer started: the script runtime's
+// crash handler takes the abort of a failed check before libFuzzer can
+// write the input out, so the check writes it itself.
+const uint8_t* gInput = nullptr;
+size_t gInputSize = 0;
+std::string gStartFolder;
+
 void Fail(const char* what)
 {
     fprintf(stderr, "scene_loading_fuzzer: %s\n", what);
+    if (gInput != nullptr)
+    {
+        std::string path = gStartFolder + "/check-failure-" + std::to_string(getpid());
+        if (FILE* file = fopen(path.c_str(), "wb"))
+        {
+            fwrite(gInput, 1, gInputSize, file);
+            fclose(file);
+            fprintf(stderr, "scene_loading_fuzzer: the input is in %s\n", path.c_str());
+        }
+    }
     abort();
 }
 
@@ -294,6 +311,8 @@ void ReturnToStartUp()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    char start[4096];
+    gStartFolder = getcwd(start, sizeof(start)) != nullptr ? start : ".";
     MakeCommandLinePathsAbsolute(argc, argv);
     static FILE* nowhere = fopen("/dev/null", "w");
     SetConsoleStream(nowhere);
@@ -325,8 +344,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    gInput = data;
+    gInputSize = size;
     for (const LevelBytes& level : SplitLevelSequence(data, size))
         LoadLevel(level.data, level.size);
     ReturnToStartUp();
+    gInput = nullptr;
     return 0;
 }

@@ -250,11 +250,7 @@ void ReadPackedFiles(TavroWebStream& stream)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = [] {
-        SetConsoleStream(fopen("/dev/null", "w"));
-        return true;
-    }();
-    (void)quiet;
+    SilenceConsole();
     ScratchCache& scratch = Scratch();
     DeliveryServer& server = Server();
     if (size < kPrefixSize)

@@ -6,6 +6,7 @@
 #include "PlatformDependent/CommonWebPlugin/WebStreamCache.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <cstdio>
@@ -74,6 +75,17 @@ private:
 };
 
 // The one scratch cache of the process, installed as the download cache.
+// The engine's console goes nowhere, from a target's first input on: the
+// inputs have it report on nearly every run.
+inline void SilenceConsole()
+{
+    static bool quiet = [] {
+        SetConsoleStream(fopen("/dev/null", "w"));
+        return true;
+    }();
+    (void)quiet;
+}
+
 inline ScratchCache& Scratch()
 {
     static ScratchCache* cache = [] {

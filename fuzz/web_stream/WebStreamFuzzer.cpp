@@ -38,11 +38,7 @@ void ReadInfoFile(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = [] {
-        SetConsoleStream(fopen("/dev/null", "w"));
-        return true;
-    }();
-    (void)quiet;
+    SilenceConsole();
     ScratchCache& scratch = Scratch();
     if (size > 0 && (data[0] == '-' || (data[0] >= '0' && data[0] <= '9')))
     {

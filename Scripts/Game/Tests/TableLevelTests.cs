@@ -1064,15 +1064,7 @@ namespace TavroGameTests
                         parts.Add(Widgets("the timer", cam, root, timer.Find("Progress Back"), timer.Find("Progress")));
                         parts.Add(Widgets("the timer's seconds", cam, root, TableTurnTimer.Instance.secondsLabel.transform));
                         parts.Add(Widgets("auto-play's sign", cam, root, TableStatusPanel.Instance.buttons[3].transform));
-                        for (int k = 0; k < 4; k++)
-                        {
-                            parts.Add(Widgets("plate " + k, cam, root, plates.transform.Find(TableButtonsPanel.PlatePrefix + k)));
-                            parts.Add(Widgets("details " + k, cam, root, plates.detailPanels[k]));
-                        }
-                        // The table's count stands in the special tile's panel.
-                        parts.Add(Widgets("the special tile and its count", cam, root, TableSpecialTilePanel.Instance.transform,
-                                          TableCounterLabel.Instance.transform));
-                        parts.Add(Widgets("the clock", cam, root, root.Find("Table Clock")));
+                        parts.AddRange(EdgeParts(plates, cam, root));
                         parts.AddRange(TableTiles(controller, false));
                         foreach (Drawn d in parts)
                             if (d.rects.Count == 0 && d.name != "seat 0's melds") faults.Add(at + ": " + d.name + " is not drawn");
@@ -1100,6 +1092,23 @@ namespace TavroGameTests
             Assert.AreEqual("", string.Join("\n", faults.ToArray()));
         }
 
+        // What the interface draws at the table's edges whatever the moment:
+        // the plates with their details, the special tile with the table's
+        // count (which stands in its panel) and the clock.
+        static List<Drawn> EdgeParts(TableButtonsPanel plates, Camera cam, Transform root)
+        {
+            var parts = new List<Drawn>();
+            for (int k = 0; k < 4; k++)
+            {
+                parts.Add(Widgets("plate " + k, cam, root, plates.transform.Find(TableButtonsPanel.PlatePrefix + k)));
+                parts.Add(Widgets("details " + k, cam, root, plates.detailPanels[k]));
+            }
+            parts.Add(Widgets("the special tile and its count", cam, root, TableSpecialTilePanel.Instance.transform,
+                              TableCounterLabel.Instance.transform));
+            parts.Add(Widgets("the clock", cam, root, root.Find("Table Clock")));
+            return parts;
+        }
+
         // The own seat wins the hand laid out: the zoomed view, then the board.
         void WinnersView(string at, TableController controller, TableButtonsPanel plates, Camera cam, Transform root, List<string> faults)
         {
@@ -1120,15 +1129,7 @@ namespace TavroGameTests
             TableStatusPanel.Instance.ShowButtons(1);
             Func<string, List<Drawn>> interfaceParts = when =>
             {
-                var parts = new List<Drawn>();
-                for (int k = 0; k < 4; k++)
-                {
-                    parts.Add(Widgets("plate " + k, cam, root, plates.transform.Find(TableButtonsPanel.PlatePrefix + k)));
-                    parts.Add(Widgets("details " + k, cam, root, plates.detailPanels[k]));
-                }
-                parts.Add(Widgets("the special tile and its count", cam, root, TableSpecialTilePanel.Instance.transform,
-                                  TableCounterLabel.Instance.transform));
-                parts.Add(Widgets("the clock", cam, root, root.Find("Table Clock")));
+                var parts = EdgeParts(plates, cam, root);
                 parts.Add(Widgets("the notice", cam, root, TableNoticePanel.Instance.transform));
                 parts.Add(Widgets("the seat's choice", cam, root, TableStatusPanel.Instance.buttons[0].transform));
                 return parts;

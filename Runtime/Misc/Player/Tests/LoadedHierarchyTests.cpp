@@ -251,6 +251,21 @@ protected:
 std::string LoadedHierarchyTest::folder;
 std::string LoadedHierarchyTest::engineScene;
 PersistentManager* LoadedHierarchyTest::persistent = nullptr;
+
+// Each error is in the console text as an engine error entry of its own,
+// naming its source.
+void ExpectEachReportedOnce(const std::string& text, const std::vector<std::string>& errors)
+{
+    for (const std::string& error : errors)
+    {
+        size_t at = text.find(error + "\n");
+        EXPECT_NE(std::string::npos, at) << error << "\nin:\n" << text;
+        if (at != std::string::npos)
+        {
+            EXPECT_EQ(at + error.size(), text.find("\n \n(Filename: ", at)) << text;
+        }
+    }
+}
 } // namespace
 
 namespace
@@ -400,16 +415,7 @@ TEST_F(LoadedHierarchyTest, EachWrongLinkIsReportedAndCut)
         ConsoleCapture console;
         Load(scene);
         std::string text = console.Text();
-        for (const std::string& error : c.errors)
-        {
-            // One engine error entry each, naming its source.
-            size_t at = text.find(error + "\n");
-            EXPECT_NE(std::string::npos, at) << error << "\nin:\n" << text;
-            if (at != std::string::npos)
-            {
-                EXPECT_EQ(at + error.size(), text.find("\n \n(Filename: ", at)) << text;
-            }
-        }
+        ExpectEachReportedOnce(text, c.errors);
         // Every game object stays loaded, and nothing twice; a component cut
         // loose from its game object belongs to nothing, so the load's
         // unused-asset collection frees it.
@@ -740,16 +746,7 @@ TEST_F(LoadedHierarchyTest, ABehaviourThatItsPrefabDoesNotListIsNotLoaded)
         else
             ASSERT_TRUE(PlayerLoadLevel("", 1, false));
         std::string text = console.Text();
-        for (const std::string& error : c.errors)
-        {
-            // One engine error entry each, naming its source.
-            size_t at = text.find(error + "\n");
-            EXPECT_NE(std::string::npos, at) << error << "\nin:\n" << text;
-            if (at != std::string::npos)
-            {
-                EXPECT_EQ(at + error.size(), text.find("\n \n(Filename: ", at)) << text;
-            }
-        }
+        ExpectEachReportedOnce(text, c.errors);
         EXPECT_EQ(nullptr, FindGameObject("Prefab"));
         EXPECT_EQ(nullptr, FindGameObject("Other prefab"));
         ExpectNoComponentNamingAFreedGameObject();
@@ -934,16 +931,7 @@ TEST_F(LoadedHierarchyTest, ObjectsReadAloneLeaveNoLinkToAFreedObject)
         ConsoleCapture console;
         c.act();
         std::string text = console.Text();
-        for (const std::string& error : c.errors)
-        {
-            // One engine error entry each, naming its source.
-            size_t at = text.find(error + "\n");
-            EXPECT_NE(std::string::npos, at) << error << "\nin:\n" << text;
-            if (at != std::string::npos)
-            {
-                EXPECT_EQ(at + error.size(), text.find("\n \n(Filename: ", at)) << text;
-            }
-        }
+        ExpectEachReportedOnce(text, c.errors);
         ExpectNoComponentNamingAFreedGameObject();
         bool sound = ExpectNoListedFreedComponent();
         ExpectNoTransformNamingAFreedFather();
