@@ -254,7 +254,7 @@ PersistentManager* LoadedHierarchyTest::persistent = nullptr;
 
 // Each error is in the console text as an engine error entry of its own,
 // naming its source.
-void ExpectEachReportedOnce(const std::string& text, const std::vector<std::string>& errors)
+void ExpectEachReported(const std::string& text, const std::vector<std::string>& errors)
 {
     for (const std::string& error : errors)
     {
@@ -415,7 +415,7 @@ TEST_F(LoadedHierarchyTest, EachWrongLinkIsReportedAndCut)
         ConsoleCapture console;
         Load(scene);
         std::string text = console.Text();
-        ExpectEachReportedOnce(text, c.errors);
+        ExpectEachReported(text, c.errors);
         // Every game object stays loaded, and nothing twice; a component cut
         // loose from its game object belongs to nothing, so the load's
         // unused-asset collection frees it.
@@ -746,7 +746,7 @@ TEST_F(LoadedHierarchyTest, ABehaviourThatItsPrefabDoesNotListIsNotLoaded)
         else
             ASSERT_TRUE(PlayerLoadLevel("", 1, false));
         std::string text = console.Text();
-        ExpectEachReportedOnce(text, c.errors);
+        ExpectEachReported(text, c.errors);
         EXPECT_EQ(nullptr, FindGameObject("Prefab"));
         EXPECT_EQ(nullptr, FindGameObject("Other prefab"));
         ExpectNoComponentNamingAFreedGameObject();
@@ -776,38 +776,23 @@ void DestroyReadAlone(SInt32 localID)
     DestroyObjectImmediate(object, true);
 }
 
-// Every father that a transform's link holds as a pointer is there. No link
-// is followed.
-void ExpectNoTransformNamingAFreedFather()
+// Every father that a transform's link holds as a pointer, and every child
+// that its list holds as one, is there. No link is followed.
+void ExpectNoTransformLinkingAFreedOne()
 {
     std::set<uintptr_t> live;
     std::vector<Object*> transforms = LiveObjectsOfClass(kTransformClassID);
     for (Object* object : transforms)
         live.insert(reinterpret_cast<uintptr_t>(static_cast<Transform*>(object)));
-    for (Object* object : transforms)
-    {
-        const TaggedObjectPtr<Transform>& father = static_cast<Transform*>(object)->GetParentReference();
-        EXPECT_TRUE(father.IsNull() || father.IsTagged() || live.count(father.GetWord()) != 0)
-            << "a Transform names a freed father";
-    }
-}
-
-// Every child that a transform's list holds as a pointer is there. No link
-// is followed.
-void ExpectNoTransformListingAFreedChild()
-{
-    std::set<uintptr_t> live;
-    std::vector<Object*> transforms = LiveObjectsOfClass(kTransformClassID);
-    for (Object* object : transforms)
-        live.insert(reinterpret_cast<uintptr_t>(static_cast<Transform*>(object)));
+    auto there = [&live](const TaggedObjectPtr<Transform>& link) {
+        return link.IsNull() || link.IsTagged() || live.count(link.GetWord()) != 0;
+    };
     for (Object* object : transforms)
     {
         const Transform& transform = *static_cast<Transform*>(object);
+        EXPECT_TRUE(there(transform.GetParentReference())) << "a Transform names a freed father";
         for (const TaggedObjectPtr<Transform>& child : transform.GetChildReferences())
-        {
-            EXPECT_TRUE(child.IsNull() || child.IsTagged() || live.count(child.GetWord()) != 0)
-                << "a Transform lists a freed child";
-        }
+            EXPECT_TRUE(there(child)) << "a Transform lists a freed child";
     }
 }
 
@@ -901,7 +886,7 @@ TEST_F(LoadedHierarchyTest, ObjectsReadAloneLeaveNoLinkToAFreedObject)
              for (int i = 0; i < sibling->GetChildrenCount(); i++)
                  sibling->GetChild(i);
              DestroyReadAlone(7);
-             ExpectNoTransformListingAFreedChild();
+             ExpectNoTransformLinkingAFreedOne();
              DestroyReadAlone(5);
          },
          {"The Transform of 'Sibling' lists a child ('Leaf') whose father is another transform; the entry is "
@@ -931,11 +916,10 @@ TEST_F(LoadedHierarchyTest, ObjectsReadAloneLeaveNoLinkToAFreedObject)
         ConsoleCapture console;
         c.act();
         std::string text = console.Text();
-        ExpectEachReportedOnce(text, c.errors);
+        ExpectEachReported(text, c.errors);
         ExpectNoComponentNamingAFreedGameObject();
         bool sound = ExpectNoListedFreedComponent();
-        ExpectNoTransformNamingAFreedFather();
-        ExpectNoTransformListingAFreedChild();
+        ExpectNoTransformLinkingAFreedOne();
         // What a link holds is followed only once it is known to be there.
         if (!sound || HasFailure())
             break;
