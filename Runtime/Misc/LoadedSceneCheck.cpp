@@ -319,7 +319,18 @@ bool CheckObjectReadAlone(Object& object)
         return true;
     Transform& transform = static_cast<Transform&>(component);
     if (!transform.CheckLinksReadAlone())
+    {
+        // Its game object, read alone for it and awake before it, may hold
+        // it already: the entry goes with the transform.
+        GameObject::Container& list = go->GetComponentContainerInternal();
+        const InstanceID id = transform.GetInstanceID();
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [id](const GameObject::ComponentPair& pair) {
+                                      return pair.second.GetInstanceID() == id;
+                                  }),
+                   list.end());
         return false;
+    }
     if (transform.ListsUnresolvedChild())
         NoteListReadAlone(transform);
     return true;

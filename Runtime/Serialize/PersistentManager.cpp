@@ -556,8 +556,9 @@ bool PersistentManager::LetInReadAlone(Object& object)
 {
     if (gObjectReadAloneCheck == nullptr || gObjectReadAloneCheck(object))
         return true;
-    // Nothing holds it yet but the ID map: the reference that asked for it
-    // finds nothing, as for an object the file does not hold.
+    // Nothing holds it yet but the ID map (the check takes it out of any list
+    // that took it in meanwhile): the reference that asked for it finds
+    // nothing, as for an object the file does not hold.
     object.SetIsPersistent(false);
     DestroyAndFreeLocked(&object);
     return false;

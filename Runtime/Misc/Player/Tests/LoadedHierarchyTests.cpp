@@ -848,6 +848,19 @@ TEST_F(LoadedHierarchyTest, ObjectsReadAloneLeaveNoLinkToAFreedObject)
          [](StoredScene& s) { s.TransformOf("Child").m_GameObject = StoredReference(0); },
          [] { DestroyReadAlone(1); },
          {"A Transform without a game object in 'read-alone.assets' is not loaded"}},
+        {"an active child whose father, in memory, does not list it, read alone by its transform",
+         [](StoredScene& s) {
+             s.TransformOf("Root").m_Children.clear();
+             for (StoredGameObject& go : s.gameObjects)
+                 go.m_IsActive = true;
+         },
+         [] {
+             ASSERT_NE(nullptr, ReadAlone(2));
+             EXPECT_EQ(nullptr, ReadAlone(4));
+             ExpectNoListedFreedComponent();
+             DestroyReadAlone(3);
+         },
+         {"The Transform of 'Child' in 'read-alone.assets' is not listed by its father; it is not loaded"}},
         {"a child whose father, read after it, does not list it",
          [](StoredScene& s) { s.TransformOf("Leaf").m_Father = s.TransformOf("Sibling").localID; },
          [] {
