@@ -33,6 +33,16 @@ const char* ClassNameOf(const Object& object)
     return Object::GetClassName(object).c_str();
 }
 
+// A game object's list holds a component that names another game object or
+// none: the entry is removed by the caller.
+void ReportListsAnothers(GameObject& go, const Object& component)
+{
+    TAVRO_REPORT(FormatToString("The game object '%s' lists a %s that does not name it as its game object; the "
+                                "entry is removed",
+                                go.GetName(), ClassNameOf(component)),
+                 kError, go.GetInstanceID());
+}
+
 // The file a loaded object was read from, for the reports that skip part of
 // it: a scene object's is the file the queue was read from, an asset's the
 // one its ID belongs to (mended: the file of the object's file-relative
@@ -68,10 +78,7 @@ void CheckComponentList(const AwakeQueue& queue, GameObject& go, UInt32 pass)
         }
         if (component->GetGameObjectInstanceID() != go.GetInstanceID())
         {
-            TAVRO_REPORT(FormatToString("The game object '%s' lists a %s that does not name it as its game "
-                                        "object; the entry is removed",
-                                        go.GetName(), ClassNameOf(*component)),
-                         kError, go.GetInstanceID());
+            ReportListsAnothers(go, *component);
             continue;
         }
         if (component->GetPassMarks(pass) & kListedComponent)
@@ -237,10 +244,7 @@ void DropComponentOfAnother(GameObject& go, Component& dying)
     {
         if (!list[i].second.IsTagged() && list[i].second.GetWord() == reinterpret_cast<uintptr_t>(&dying))
         {
-            TAVRO_REPORT(FormatToString("The game object '%s' lists a %s that does not name it as its game "
-                                        "object; the entry is removed",
-                                        go.GetName(), ClassNameOf(dying)),
-                         kError, go.GetInstanceID());
+            ReportListsAnothers(go, dying);
             list.erase(list.begin() + long(i));
         }
         else
@@ -265,10 +269,7 @@ void CheckListReadAlone(GameObject& go)
                                    : nullptr;
         if (component != nullptr && component->GetGameObjectInstanceID() != go.GetInstanceID())
         {
-            TAVRO_REPORT(FormatToString("The game object '%s' lists a %s that does not name it as its game "
-                                        "object; the entry is removed",
-                                        go.GetName(), ClassNameOf(*component)),
-                         kError, go.GetInstanceID());
+            ReportListsAnothers(go, *component);
             continue;
         }
         if (id != 0 && !seen.insert(id).second)
