@@ -71,6 +71,9 @@ struct PersistentObjectCallbacks
     void (*makeObjectUnpersistent)(InstanceID id, int mode);
     InstanceID (*fileAndPathIDToInstanceID)(SInt32 fileID, SInt32 pathID);
     void (*instanceIDToFileAndPathID)(InstanceID id, SInt32& fileID, SInt32& pathID);
+    // The class the ID's file records for it, without reading it; -1 where
+    // no file records it.
+    ClassID (*storedClassID)(InstanceID id);
 };
 void SetPersistentObjectCallbacks(const PersistentObjectCallbacks* callbacks);
 
@@ -271,6 +274,10 @@ Object* LookUpObjectInIDMap(InstanceID id);
 Object* LookUpObjectInIDMapLocked(InstanceID id);
 Object* FindObjectByIDLocked(InstanceID id);
 Object* LoadPersistentObject(InstanceID id);
+// For a reference that names a class: an object its file records as another
+// class is not read for it (null), nor is one in memory handed out.
+Object* FindObjectOfClassByIDLocked(InstanceID id, ClassID classID);
+Object* LoadPersistentObjectOfClass(InstanceID id, ClassID classID);
 bool IsObjectAvailable(InstanceID id);
 void RemoveLoadedInstanceIDs(InstanceID* ids, int count);
 InstanceID FileAndPathIDToInstanceID(SInt32 fileID, SInt32 pathID);

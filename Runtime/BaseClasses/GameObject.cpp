@@ -264,10 +264,52 @@ void GameObject::SetHideFlags(int flags)
     Super::SetHideFlags(flags);
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        Component* component = m_Component[i].second.Get();
+        Component* component = ComponentAt(i);
         if (component != nullptr)
             component->SetHideFlags(flags);
     }
+}
+
+Component* GameObject::ComponentAt(size_t index)
+{
+    Component* component;
+    TaggedObjectPtr<Component>& link = m_Component[index].second;
+    if (link.IsTagged())
+    {
+        const uintptr_t word = link.GetWord();
+        component = ResolveObjectReference<Component>(link.GetInstanceID());
+        // The list as it is after the read: the entry where it stood, or
+        // found again. Gone (a refused component's), nothing is written, and
+        // nothing is handed out as this game object's.
+        if (index >= m_Component.size() || m_Component[index].second.GetWord() != word)
+        {
+            index = 0;
+            while (index < m_Component.size() && m_Component[index].second.GetWord() != word)
+                index++;
+            if (index == m_Component.size())
+                return nullptr;
+        }
+        m_Component[index].second = component;
+    }
+    else
+    {
+        component = link.Get();
+    }
+    if (component != nullptr && m_Component[index].first != component->GetClassID())
+    {
+        TAVRO_REPORT(FormatToString("The game object '%s' records its %s as class %d; corrected", GetName(),
+                                    Object::GetClassName(*component).c_str(), m_Component[index].first),
+                     kError, GetInstanceID());
+        m_Component[index].first = component->GetClassID();
+    }
+    return component;
+}
+
+ClassID GameObject::GetComponentClassIDAtIndex(int index)
+{
+    ComponentAt(size_t(index));
+    // A read that shortened the list leaves no class to tell.
+    return size_t(index) < m_Component.size() ? m_Component[size_t(index)].first : ClassID(-1);
 }
 
 void GameObject::AddComponentInternal(Component* component)
@@ -289,7 +331,9 @@ void GameObject::RemoveComponentAtIndex(int index)
 {
     if (index < 0 || size_t(index) >= m_Component.size())
         return;
-    Component* component = m_Component[index].second.Get();
+    Component* component = ComponentAt(size_t(index));
+    if (size_t(index) >= m_Component.size())
+        return;
     m_Component.erase(m_Component.begin() + index);
     if (component != nullptr)
         component->SetGameObjectInternal(nullptr);
@@ -300,7 +344,7 @@ int GameObject::GetComponentIndex(const Component* component)
 {
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        if (m_Component[i].second.Get() == component)
+        if (ComponentAt(i) == component)
             return int(i);
     }
     return -1;
@@ -308,10 +352,15 @@ int GameObject::GetComponentIndex(const Component* component)
 
 Component* GameObject::FindComponentDerivedFrom(ClassID classID)
 {
+    // The record picks an entry without touching the component; the
+    // component picked is confirmed.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        if (Object::IsDerivedFrom(m_Component[i].first, classID))
-            return m_Component[i].second.Get();
+        if (!Object::IsDerivedFrom(m_Component[i].first, classID))
+            continue;
+        Component* component = ComponentAt(i);
+        if (component != nullptr && component->IsDerivedFrom(classID))
+            return component;
     }
     return nullptr;
 }
@@ -320,8 +369,11 @@ Component* GameObject::FindComponentOfExactClass(ClassID classID)
 {
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        if (m_Component[i].first == classID)
-            return m_Component[i].second.Get();
+        if (m_Component[i].first != classID)
+            continue;
+        Component* component = ComponentAt(i);
+        if (component != nullptr && component->GetClassID() == classID)
+            return component;
     }
     return nullptr;
 }
@@ -505,7 +557,7 @@ void GameObject::FinishActivation(const ActivationStep& step, DeactivateOperatio
     {
         for (size_t i = 0; i < m_Component.size(); ++i)
         {
-            Component* component = m_Component[i].second.Get();
+            Component* component = ComponentAt(i);
             if (component == nullptr)
                 continue;
             if (step.active)
@@ -604,7 +656,7 @@ void GameObject::UpdateSupportedMessages()
     UInt32 mask = 0;
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        Component* component = m_Component[i].second.Get();
+        Component* component = ComponentAt(i);
         if (component != nullptr)
             mask |= component->GetSupportedMessages();
     }
@@ -613,7 +665,7 @@ void GameObject::UpdateSupportedMessages()
         return;
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        Component* component = m_Component[i].second.Get();
+        Component* component = ComponentAt(i);
         if (component != nullptr)
             component->SupportedMessagesDidChange(mask);
     }
@@ -627,11 +679,14 @@ void GameObject::SendMessageToComponents(const MessageIdentifier& message, Messa
     // The length is read again each time: receivers may add components.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        ClassID classID = m_Component[i].first;
-        if (!handler.HasMessageCallback(classID, messageID))
+        if (!handler.HasMessageCallback(m_Component[i].first, messageID))
             continue;
-        Component* component = m_Component[i].second.Get();
+        // Delivered on the component's own class.
+        Component* component = ComponentAt(i);
         if (component == nullptr)
+            continue;
+        ClassID classID = component->GetClassID();
+        if (!handler.HasMessageCallback(classID, messageID))
             continue;
         handler.HandleMessage(static_cast<Object*>(component), classID, messageID, data);
         // A receiver may destroy this game object: nothing of it is read after.
@@ -645,11 +700,11 @@ bool GameObject::CanHandleMessage(const MessageIdentifier& message)
     const MessageHandler& handler = GetMessageHandler();
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        ClassID classID = m_Component[i].first;
-        if (!handler.HasMessageCallback(classID, message.messageID))
+        if (!handler.HasMessageCallback(m_Component[i].first, message.messageID))
             continue;
-        Component* component = m_Component[i].second.Get();
-        if (component != nullptr &&
+        Component* component = ComponentAt(i);
+        ClassID classID = component != nullptr ? component->GetClassID() : 0;
+        if (component != nullptr && handler.HasMessageCallback(classID, message.messageID) &&
             handler.CanClassHandleMessage(static_cast<Object*>(component), classID, message.messageID))
             return true;
     }
@@ -661,7 +716,7 @@ void GameObject::WillDestroyGameObject()
     m_IsDestroying = true;
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        Component* component = m_Component[i].second.Get();
+        Component* component = ComponentAt(i);
         if (component != nullptr)
             component->WillDestroyComponent();
     }
@@ -686,11 +741,11 @@ void GameObject::CheckConsistency()
     }
 
     for (size_t i = 0; i < m_Component.size(); ++i)
-        m_Component[i].second.Get();
+        ComponentAt(i);
 
     for (size_t i = 0; i < m_Component.size();)
     {
-        Component* component = m_Component[i].second.Get();
+        Component* component = ComponentAt(i);
         const std::string& className = Object::ClassIDToClassName(m_Component[i].first);
         if (component == nullptr)
         {

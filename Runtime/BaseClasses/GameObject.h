@@ -108,9 +108,13 @@ public:
     void RemoveComponentAtIndex(int index);
     int GetComponentIndex(const Component* component);
     int GetComponentCount() const { return int(m_Component.size()); }
-    Component& GetComponentAtIndex(int index) { return *m_Component[index].second.Get(); }
-    Component* GetComponentPtrAtIndex(int index) { return m_Component[index].second.Get(); }
-    ClassID GetComponentClassIDAtIndex(int index) const { return m_Component[index].first; }
+    // An entry's component is resolved through ComponentAt, so that what
+    // the entry records of its class is the component's own.
+    Component& GetComponentAtIndex(int index) { return *ComponentAt(size_t(index)); }
+    Component* GetComponentPtrAtIndex(int index) { return ComponentAt(size_t(index)); }
+    // The class of the entry's component (resolved first); the recorded
+    // class where it cannot be loaded.
+    ClassID GetComponentClassIDAtIndex(int index);
     Component* FindComponentDerivedFrom(ClassID classID);
     Component* FindComponentOfExactClass(ClassID classID);
     int CountComponentsDerivedFrom(ClassID classID);
@@ -153,6 +157,18 @@ public:
     void InvalidateActiveCache() { m_ActiveCache = 0xFF; }
 
 private:
+    // The entry's component, resolved. Look-ups by class, the message
+    // dispatch and the callers of GetComponentClassIDAtIndex cast a
+    // component on the class its entry records, and a file records it
+    // beside the reference: the first time an entry meets its component,
+    // and each time one is picked by class, a record naming another class
+    // takes the component's own (reported), so that no look-up hands one
+    // class out as another, whichever path (a level's load, an object read
+    // alone, the loading thread) brought either of them in. Resolving may
+    // read the component alone, whose check or awake may change this list:
+    // the result goes to the entry that still holds the reference, wherever
+    // it stands then, and to no other.
+    Component* ComponentAt(size_t index);
     void UpdateActivation(DeactivateOperation operation);
     void PropagateActivation(DeactivateOperation operation, AwakeQueue& awakeQueue);
     // The two halves of one game object's turn in PropagateActivation:

@@ -379,6 +379,40 @@ Object* LoadPersistentObject(InstanceID id)
     return gPersistent.loadObject(id);
 }
 
+namespace
+{
+// An ID whose file records a class that is not the one asked for.
+bool StoredAsAnotherClass(InstanceID id, ClassID classID)
+{
+    if (id <= 0 || gPersistent.storedClassID == nullptr)
+        return false;
+    const ClassID stored = gPersistent.storedClassID(id);
+    return stored != -1 && !Object::IsDerivedFrom(stored, classID);
+}
+
+Object* OfClass(Object* object, ClassID classID)
+{
+    return object != nullptr && object->IsDerivedFrom(classID) ? object : nullptr;
+}
+} // namespace
+
+Object* LoadPersistentObjectOfClass(InstanceID id, ClassID classID)
+{
+    if (StoredAsAnotherClass(id, classID))
+        return nullptr;
+    return OfClass(LoadPersistentObject(id), classID);
+}
+
+Object* FindObjectOfClassByIDLocked(InstanceID id, ClassID classID)
+{
+    if (id == 0)
+        return nullptr;
+    Object* object = NeedsRegistryLock() ? LookUpObjectInIDMapLocked(id) : LookUpUnlocked(id);
+    if (object != nullptr || StoredAsAnotherClass(id, classID))
+        return OfClass(object, classID);
+    return OfClass(FindObjectByIDLocked(id), classID);
+}
+
 Object* FindObjectByIDLocked(InstanceID id)
 {
     if (id == 0)

@@ -15,9 +15,11 @@ T* ResolveObjectReference(InstanceID id)
     if (id == 0)
         return nullptr;
     Object* object = LookUpObjectInIDMap(id);
+    // Not in memory: an object its file records as another class is not
+    // read at all (it would come in alone, awake, for nothing).
     if (object == nullptr)
-        object = LoadPersistentObject(id);
-    if (object == nullptr || !object->IsDerivedFrom(T::GetClassIDStatic()))
+        return static_cast<T*>(LoadPersistentObjectOfClass(id, T::GetClassIDStatic()));
+    if (!object->IsDerivedFrom(T::GetClassIDStatic()))
         return nullptr;
     return static_cast<T*>(object);
 }
@@ -90,17 +92,24 @@ public:
     T* Get()
     {
         if (m_Word & 1u)
-            Resolve();
+            return Resolve();
         return reinterpret_cast<T*>(m_Word);
     }
     T* operator->() { return Get(); }
     operator T*() { return Get(); }
 
 private:
-    void Resolve()
+    // Resolving may read the target alone, and its check may change the
+    // list this reference lies in: the result is written back only where
+    // the same reference still stands, never over an entry moved into its
+    // place.
+    T* Resolve()
     {
-        InstanceID id = InstanceID(UInt32(m_Word & ~uintptr_t(1)));
-        m_Word = reinterpret_cast<uintptr_t>(ResolveObjectReference<T>(id));
+        const uintptr_t word = m_Word;
+        T* object = ResolveObjectReference<T>(InstanceID(UInt32(word & ~uintptr_t(1))));
+        if (m_Word == word)
+            m_Word = reinterpret_cast<uintptr_t>(object);
+        return object;
     }
 
     uintptr_t m_Word;

@@ -66,7 +66,9 @@ void CheckComponentList(const AwakeQueue& queue, GameObject& go, UInt32 pass)
     size_t kept = 0;
     for (size_t i = 0; i < list.size(); i++)
     {
-        Component* component = list[i].second.Get();
+        // Resolved by the game object, which makes the entry's recorded
+        // class the component's own.
+        Component* component = go.GetComponentPtrAtIndex(int(i));
         if (component == nullptr)
         {
             TAVRO_REPORT(FormatToString("Component %s could not be loaded when loading game object '%s' of the file "
@@ -97,14 +99,6 @@ void CheckComponentList(const AwakeQueue& queue, GameObject& go, UInt32 pass)
             continue;
         }
         hasTransform = hasTransform || isTransform;
-        // Look-ups by class cast on the recorded class ID.
-        if (list[i].first != component->GetClassID())
-        {
-            TAVRO_REPORT(FormatToString("The game object '%s' records its %s as class %d; corrected",
-                                        go.GetName(), ClassNameOf(*component), list[i].first),
-                         kError, go.GetInstanceID());
-            list[i].first = component->GetClassID();
-        }
         component->AddPassMarks(pass, kListedComponent);
         list[kept++] = list[i];
     }
@@ -253,8 +247,9 @@ void DropComponentOfAnother(GameObject& go, Component& dying)
 }
 
 // A game object read alone keeps the entries of its list that come once and,
-// where the component is in memory already, name it. The others' components
-// are checked as each is read.
+// where the component is in memory already, name it, its class recorded as
+// the component's own. The others' components are checked as each is read,
+// and their classes as the game object meets them.
 void CheckListReadAlone(GameObject& go)
 {
     GameObject::Container& list = go.GetComponentContainerInternal();
@@ -264,8 +259,9 @@ void CheckListReadAlone(GameObject& go)
     {
         InstanceID id = list[i].second.GetInstanceID();
         Object* there = id != 0 ? LookUpObjectInIDMap(id) : nullptr;
+        // In memory, so resolving reads nothing.
         Component* component = there != nullptr && there->IsDerivedFrom(kComponentClassID)
-                                   ? static_cast<Component*>(there)
+                                   ? go.GetComponentPtrAtIndex(int(i))
                                    : nullptr;
         if (component != nullptr && component->GetGameObjectInstanceID() != go.GetInstanceID())
         {
@@ -322,14 +318,16 @@ bool CheckObjectReadAlone(Object& object)
     if (!transform.CheckLinksReadAlone())
     {
         // Its game object, read alone for it and awake before it, may hold
-        // it already: the entry goes with the transform.
-        GameObject::Container& list = go->GetComponentContainerInternal();
+        // it already: the entry is emptied in place, as for a component
+        // that cannot be loaded. That game object's own awake may be walking
+        // its list, resolving this very entry, and an entry taken out would
+        // move the others under the walk.
         const InstanceID id = transform.GetInstanceID();
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [id](const GameObject::ComponentPair& pair) {
-                                      return pair.second.GetInstanceID() == id;
-                                  }),
-                   list.end());
+        for (GameObject::ComponentPair& pair : go->GetComponentContainerInternal())
+        {
+            if (pair.second.GetInstanceID() == id)
+                pair.second = nullptr;
+        }
         return false;
     }
     if (transform.ListsUnresolvedChild())

@@ -286,10 +286,9 @@ void MonoBehaviour::CleanupClass()
 
 MonoScript* MonoBehaviour::GetScript() const
 {
-    Object* object = FindObjectByIDLocked(m_Script);
-    if (object == nullptr || !object->IsDerivedFrom(kMonoScriptClassID))
-        return nullptr;
-    return static_cast<MonoScript*>(object);
+    // A damaged file's reference may name any object: one that is no script
+    // is not read for it.
+    return static_cast<MonoScript*>(FindObjectOfClassByIDLocked(m_Script, kMonoScriptClassID));
 }
 
 const char* MonoBehaviour::GetName() const

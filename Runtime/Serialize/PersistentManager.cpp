@@ -64,6 +64,10 @@ void CallbackInstanceIDToFileAndPathID(InstanceID id, SInt32& fileID, SInt32& pa
     if (gPersistentManager)
         gPersistentManager->InstanceIDToFileAndPathID(id, fileID, pathID);
 }
+ClassID CallbackStoredClassID(InstanceID id)
+{
+    return gPersistentManager ? gPersistentManager->GetStoredClassID(id) : -1;
+}
 
 const PersistentObjectCallbacks kCallbacks = {
     CallbackLoadObject,
@@ -72,6 +76,7 @@ const PersistentObjectCallbacks kCallbacks = {
     CallbackMakeObjectUnpersistent,
     CallbackFileAndPathIDToInstanceID,
     CallbackInstanceIDToFileAndPathID,
+    CallbackStoredClassID,
 };
 } // namespace
 
@@ -622,6 +627,19 @@ bool PersistentManager::IsObjectAvailable(SInt32 instanceID)
         return false;
     const ObjectClassInfo* info = Object::ClassIDToClassInfo(slot->stream->GetClassID(localID));
     return info && !info->isAbstract;
+}
+
+int PersistentManager::GetStoredClassID(SInt32 instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int fileIndex;
+    SInt32 localID;
+    if (!m_Remapper->InstanceIDToSerializedObject(instanceID, fileIndex, localID) || fileIndex == -1)
+        return -1;
+    StreamSlot* slot = GetStream(fileIndex);
+    if (slot == nullptr || !slot->stream || !slot->stream->IsAvailable(localID))
+        return -1;
+    return slot->stream->GetClassID(localID);
 }
 
 bool PersistentManager::MakeObjectPersistent(SInt32 instanceID, const std::string& path, SInt32 localID)

@@ -91,6 +91,9 @@ public:
     bool ReloadObjectFromDisk(Object* object);
     void MakeObjectUnpersistent(SInt32 instanceID, int mode);
     bool IsObjectAvailable(SInt32 instanceID);
+    // The class the object's file records for it, without reading it; -1
+    // where no open file holds it.
+    int GetStoredClassID(SInt32 instanceID);
     void Lock() { m_Mutex.Lock(); }
     void Unlock() { m_Mutex.Unlock(); }
 

@@ -245,7 +245,8 @@ void DestroyWhatTheLevelBrought(bool assetsToo)
     }
 }
 
-// Every game object left lists only components that are there, and every
+// Every game object left lists only components that are there, each
+// resolved one recorded as its own class, and every
 // component left names a game object that is there: a list entry of a freed
 // component is read, and the component freed again, by the next load's
 // collection of unused assets, which also reads each behaviour's game
@@ -266,8 +267,13 @@ void CheckLinks()
         liveGameObjects.insert(reinterpret_cast<uintptr_t>(gameObject));
         for (const Tavro::GameObject::ComponentPair& pair : gameObject->GetComponentContainerInternal())
         {
-            if (!pair.second.IsNull() && !pair.second.IsTagged() && liveComponents.count(pair.second.GetWord()) == 0)
+            if (pair.second.IsNull() || pair.second.IsTagged())
+                continue;
+            if (liveComponents.count(pair.second.GetWord()) == 0)
                 Fail("a game object lists a freed component");
+            // Look-ups by class cast on the record.
+            else if (reinterpret_cast<Tavro::Component*>(pair.second.GetWord())->GetClassID() != pair.first)
+                Fail("a game object records a component as another class");
         }
     }
     for (Object* object : components)
@@ -291,6 +297,9 @@ void LoadLevel(const uint8_t* data, size_t size)
     PlayerLoop(false, true, nullptr);
     // A script may have started loads of its own.
     FinishLoading();
+    // The links as the level's frame left them, before its destruction
+    // follows them.
+    CheckLinks();
     DestroyWhatTheLevelBrought(false);
     GetPersistentManager().UnloadStream("level0");
     CheckLinks();

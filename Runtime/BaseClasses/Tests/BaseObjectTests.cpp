@@ -45,7 +45,7 @@ struct FakePersistentManager
         availabilityAsks.clear();
         loadable.clear();
         static const PersistentObjectCallbacks callbacks = {Load, LoadOffMainThread, IsAvailable, nullptr, nullptr,
-                                                            nullptr};
+                                                            nullptr, nullptr};
         SetPersistentObjectCallbacks(&callbacks);
     }
 };

@@ -26,6 +26,7 @@
 #include "Runtime/Misc/Player/Tests/StoredScene.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/CacheReader.h"
@@ -553,6 +554,12 @@ bool ExpectNoListedFreedComponent()
             bool there = pair.second.IsNull() || pair.second.IsTagged() || live.count(pair.second.GetWord()) != 0;
             EXPECT_TRUE(there) << "'" << go->GetName() << "' lists a freed component";
             sound = sound && there;
+            // A look-up by class casts on the record.
+            if (there && !pair.second.IsNull() && !pair.second.IsTagged())
+            {
+                EXPECT_EQ(reinterpret_cast<Tavro::Component*>(pair.second.GetWord())->GetClassID(), pair.first)
+                    << "'" << go->GetName() << "' records a component as another class";
+            }
         }
     }
     return sound;
@@ -565,18 +572,42 @@ StoredReference InFile(SInt32 fileID, SInt32 pathID)
     return reference;
 }
 
+// The objects of the file, each read on its own as a followed reference
+// reads an object not in memory, in that order.
+void ReadAloneFromFile(const char* path, const std::vector<SInt32>& localIDs)
+{
+    for (SInt32 localID : localIDs)
+        LoadPersistentObject(GetPersistentManager().PathAndLocalIDToInstanceID(path, localID));
+}
+
 StoredComponentEntry TransformEntry(SInt32 pathID)
 {
     StoredComponentEntry entry;
     entry.second = StoredReference(pathID);
     return entry;
 }
+
+// A behaviour of the named game object, first in its list and recorded
+// there as its Transform; with `only`, its list holds nothing else.
+void RecordBehaviourAsTransform(StoredScene& scene, const std::string& name, bool only)
+{
+    scene.AddBehaviour(name);
+    std::vector<StoredComponentEntry>& list = scene.GameObjectNamed(name).m_Component;
+    StoredComponentEntry entry = list.back();
+    entry.first = kTransformClassID;
+    list.pop_back();
+    if (only)
+        list.clear();
+    list.insert(list.begin(), entry);
+}
 } // namespace
 
-// A behaviour's script reference that names a game object of another file
-// loads that game object on its own, with whatever its stored list holds.
-// Here a prefab nothing keeps lists the transform of a game object that a
-// behaviour of the level keeps, or a transform that names no game object:
+// A game object of another file read on its own, as a followed reference
+// reads it, comes with whatever its stored list holds; a level's behaviour
+// that names it (as its script, which reads no object that is not one)
+// keeps it through the level's collection of unused assets. Here a prefab
+// nothing keeps lists the transform of a game object that a behaviour of
+// the level keeps, or a transform that names no game object:
 // the damaged entry is reported as it is read and holds nothing, each load's
 // collection of unused assets frees the prefab, and the kept game object is
 // left listing nothing freed (the next load's collection would read the
@@ -623,6 +654,7 @@ TEST_F(LoadedHierarchyTest, AFreedPrefabLeavesNoListHoldingAFreedComponentFromLo
         level.GameObjectNamed("Root").m_Component.pop_back();
         ConsoleCapture console;
         WriteLevel(level.Write());
+        ReadAloneFromFile(kPrefabsFile, {c.kept, c.prefab});
         if (c.onTheLoadingThread)
             LoadAsAScriptDoes();
         else
@@ -686,9 +718,10 @@ void ExpectNoComponentNamingAFreedGameObject()
 }
 } // namespace
 
-// A behaviour that a level's behaviour names in another file (as its
-// script) is read on its own, and so is its game object, which its check
-// asks whether it lists it. Here the game object, a prefab, does not list
+// A behaviour of another file read on its own (as a followed reference
+// reads it, here before a level whose behaviour names it) comes with its
+// game object, read on its own too, which its check asks whether it lists
+// it. Here the game object, a prefab, does not list
 // the behaviour, or lists only another game object's. The behaviour is not
 // let in, and reported: the reference finds nothing, and the collections of
 // unused assets that free the prefab leave nothing pointing at it (the
@@ -736,6 +769,7 @@ TEST_F(LoadedHierarchyTest, ABehaviourThatItsPrefabDoesNotListIsNotLoaded)
             keeps.AddBehaviour("Root", InFile(1, named));
         ConsoleCapture console;
         WriteLevel(keeps.Write());
+        ReadAloneFromFile(kPrefabsFile, c.named);
         ASSERT_TRUE(PlayerLoadLevel("", 1, false));
         ExpectNoComponentNamingAFreedGameObject();
 
@@ -774,6 +808,28 @@ void DestroyReadAlone(SInt32 localID)
     Object* object = ReadAlone(localID);
     ASSERT_NE(nullptr, object) << "local ID " << localID;
     DestroyObjectImmediate(object, true);
+}
+
+SInt32 IDOf(SInt32 localID)
+{
+    return GetPersistentManager().PathAndLocalIDToInstanceID(kAssetsFile, localID);
+}
+
+// The game object's transform as each look-up by class finds it: the same
+// transform (or none), and never a component of another class.
+void ExpectTransformLookUps(GameObject& go, bool hasOne)
+{
+    Tavro::Component* exact = go.FindComponentOfExactClass(kTransformClassID);
+    Transform* queried = go.QueryComponent<Transform>();
+    if (!hasOne)
+    {
+        EXPECT_EQ(nullptr, exact) << Object::GetClassName(*exact);
+        EXPECT_EQ(nullptr, queried) << Object::GetClassName(*queried);
+        return;
+    }
+    ASSERT_NE(nullptr, exact);
+    EXPECT_EQ(kTransformClassID, exact->GetClassID()) << Object::GetClassName(*exact);
+    EXPECT_EQ(exact, queried);
 }
 
 // Every father that a transform's link holds as a pointer, and every child
@@ -904,6 +960,74 @@ TEST_F(LoadedHierarchyTest, ObjectsReadAloneLeaveNoLinkToAFreedObject)
          },
          {"The Transform of 'Sibling' lists a child ('Leaf') whose father is another transform; the entry is "
           "removed"}},
+        // Look-ups by class cast on a list's recorded class, which the file
+        // gives: it agrees with the component the moment they meet, by
+        // whichever object comes in first.
+        {"a game object read alone that records its behaviour as its Transform",
+         [](StoredScene& s) { RecordBehaviourAsTransform(s, "Sibling", false); },
+         [] {
+             GameObject* sibling = dynamic_cast<GameObject*>(ReadAlone(5));
+             ASSERT_NE(nullptr, sibling);
+             ExpectTransformLookUps(*sibling, true);
+             DestroyReadAlone(5);
+         },
+         {"The game object 'Sibling' records its MonoBehaviour as class 4; corrected"}},
+        {"a behaviour read alone that its game object records as its Transform",
+         [](StoredScene& s) { RecordBehaviourAsTransform(s, "Sibling", false); },
+         [] {
+             Object* behaviour = ReadAlone(9);
+             ASSERT_NE(nullptr, behaviour);
+             GameObject* sibling = dynamic_cast<GameObject*>(ReadAlone(5));
+             ASSERT_NE(nullptr, sibling);
+             ExpectTransformLookUps(*sibling, true);
+             DestroyReadAlone(5);
+         },
+         {"The game object 'Sibling' records its MonoBehaviour as class 4; corrected"}},
+        {"a list of one: a behaviour recorded as the Transform, its game object destroyed",
+         [](StoredScene& s) { RecordBehaviourAsTransform(s, "Sibling", true); },
+         [] {
+             Object* behaviour = ReadAlone(9);
+             ASSERT_NE(nullptr, behaviour);
+             GameObject* sibling = dynamic_cast<GameObject*>(ReadAlone(5));
+             ASSERT_NE(nullptr, sibling);
+             ExpectTransformLookUps(*sibling, false);
+             DestroyReadAlone(5);
+         },
+         {"The game object 'Sibling' records its MonoBehaviour as class 4; corrected"}},
+        // Its game object's awake resolves its list while the refused
+        // transform is read: the entries beside it stay where they are.
+        {"an entry beside a transform refused as its game object's awake resolves it",
+         [](StoredScene& s) {
+             s.TransformOf("Root").m_Children.clear();
+             for (StoredGameObject& go : s.gameObjects)
+                 go.m_IsActive = true;
+             s.AddBehaviour("Child");
+         },
+         [] {
+             ASSERT_NE(nullptr, ReadAlone(2));
+             EXPECT_EQ(nullptr, ReadAlone(4));
+             GameObject* child = dynamic_cast<GameObject*>(LookUpObjectInIDMap(IDOf(3)));
+             ASSERT_NE(nullptr, child);
+             ASSERT_EQ(2, child->GetComponentCount());
+             EXPECT_EQ(nullptr, child->GetComponentPtrAtIndex(0));
+             EXPECT_EQ(LookUpObjectInIDMap(IDOf(9)), child->GetComponentPtrAtIndex(1));
+             EXPECT_NE(nullptr, child->GetComponentPtrAtIndex(1));
+             ExpectNoListedFreedComponent();
+             DestroyReadAlone(3);
+         },
+         {"The Transform of 'Child' in 'read-alone.assets' is not listed by its father; it is not loaded"}},
+        // A script reference names any object in a damaged file: one that is
+        // no script is not read for it.
+        {"a behaviour whose script reference names a game object",
+         [](StoredScene& s) { s.AddBehaviour("Sibling", StoredReference(7)); },
+         [] {
+             MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(ReadAlone(9));
+             ASSERT_NE(nullptr, behaviour);
+             EXPECT_EQ(nullptr, behaviour->GetScript());
+             EXPECT_EQ(nullptr, LookUpObjectInIDMap(IDOf(7))) << "the script reference read the game object";
+             DestroyReadAlone(5);
+         },
+         {}},
         {"a game object that lists the transform of another, which is destroyed on its own",
          [](StoredScene& s) { s.GameObjectNamed("Sibling").m_Component.push_back(TransformEntry(8)); },
          [] {
