@@ -27,8 +27,9 @@ void CheckLoadedScene(const AwakeQueue& queue);
 // has none; a transform only with its father's link confirmed as well
 // (Transform::CheckLinksReadAlone). False, reported as an engine error: the
 // object is not let in, and the reference that asked for it finds nothing;
-// a refused transform leaves its game object's list, which may have taken
-// it in as that game object awoke during the check.
+// a refused transform's entry in its game object's list, which may have
+// taken it in as that game object awoke during the check, is emptied in
+// place.
 // Otherwise a destroyed game object would leave a component it did not list
 // pointing at it. A game object read alone drops the entries of its list
 // that come twice or whose component, in memory, names another.
