@@ -584,6 +584,12 @@ int RunShell()
     AppController& app = GetAppController();
     ShellState& state = GetShellState();
     const ShellOptions& options = GetShellOptions();
+    // Mended: the saved settings' path and the Library folder were fixed
+    // from the environment before its relative paths were made absolute, so
+    // a relative TAVRO_DATA_HOME or XDG_DATA_HOME (skipped as no folder) put
+    // them in the user's folder and only the documents in the named one.
+    // Every user folder is taken from the same resolved values.
+    ResolveRelativeEnvironmentPaths();
     PlayerPrefs::SetStoragePath(DefaultPlayerPrefsPath("TavroPlayer"));
     SetLibraryFolderPath(GetLibraryDirectory());
     app.applicationDidFinishLaunching();

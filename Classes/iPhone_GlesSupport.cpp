@@ -378,6 +378,13 @@ bool InitGLES(bool headless, int width, int height)
         return false;
     }
     gSurface = GLESSurface();
+    // Mended: a context made again after a loss (the run loop already runs)
+    // was built with the level's samples before its extensions were read,
+    // so it reported no multisampling and went without until the next
+    // present. At start-up the run loop's preparation reads them, after the
+    // first level; the surface is built without samples until then.
+    if (state.runLoopPrepared)
+        QueryRenderingExtensions();
     gSurface.systemFramebuffer = state.context->GetMainFramebuffer();
     gSurface.systemWidth = state.context->GetWidth();
     gSurface.systemHeight = state.context->GetHeight();
@@ -507,10 +514,6 @@ bool RemakeLostSurface(bool headless)
         ErrorString("The GL surface could not be made again after the context was lost");
         return false;
     }
-    // A new context: its extensions are read again once the run loop runs
-    // (before, the run loop's preparation reads them).
-    if (GetShellState().runLoopPrepared)
-        QueryRenderingExtensions();
     if (IsGfxDevice())
         GetGfxDevice().RebuildGpuObjects();
     return true;

@@ -86,7 +86,9 @@ void InitGLESSurface(unsigned colorFormat, unsigned depthFormat, int samples);
 // surface's two flags. The run loop's preparation does it once the first
 // level is in: until then both are off, and the first surface is built
 // without samples (the quality level's count is not asked before the first
-// level either). The next present rebuilds with the level's samples.
+// level either). The next present rebuilds with the level's samples. A
+// context made once the run loop runs (after a loss) has them read before
+// its surface is built, which then has the level's samples at once.
 void QueryRenderingExtensions();
 // Whether a framebuffer of the device's render targets needs a resolve
 // from the multisampled one, and that resolve.

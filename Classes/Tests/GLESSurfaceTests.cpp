@@ -12,9 +12,11 @@
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/GL/GLContext.h"
 #include "PlatformDependent/iPhonePlayer/Tests/LowerResBlitTestSupport.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 TEST(SurfaceSettings, TargetResolutionTable)
@@ -297,6 +299,47 @@ TEST_F(HeadlessSurface, SixteenBitColourScalingTextureIsComplete)
     EXPECT_EQ(surface.colorFormat, 0x8D62u);
     EXPECT_EQ(surface.msaaSamples, 0u);
     EXPECT_EQ(GetDefaultFramebuffer(), surface.systemFramebuffer);
+}
+
+// A context lost while the game runs is made again with the same settings:
+// with the level's anti-aliasing, the new surface is multisampled from its
+// first frame on, and nothing claims that the new context cannot do it.
+TEST_F(HeadlessSurface, AContextMadeAgainAfterALossHasTheLevelsSamplesAtOnce)
+{
+    if (!GetGLESSurface().msaaSupported)
+        GTEST_SKIP() << "no multisample resolve on this GL context";
+    QualitySettings quality(kMemBaseObject, kCreateOnMainThread);
+    quality.Reset();
+    quality.SetAntiAliasing(4);
+    SetContextManager(ManagerContext::kQualitySettings, &quality);
+    InitScreenManager();
+    ShellState& state = GetShellState();
+    state.firstLevelLoaded = true;
+    state.runLoopPrepared = true;
+    GfxDeviceRecording device;
+    SetGfxDevice(&device);
+
+    ConsoleCapture console;
+    state.context->MarkLost();
+    ASSERT_TRUE(DropLostSurface());
+    ASSERT_TRUE(RemakeLostSurface(true));
+    const GLESSurface& surface = GetGLESSurface();
+    EXPECT_TRUE(surface.msaaSupported);
+    EXPECT_EQ(surface.msaaSamples, 4u);
+    EXPECT_NE(surface.msaaFramebuffer, 0u);
+    EXPECT_EQ(GetDefaultFramebuffer(), surface.msaaFramebuffer);
+    BindDefaultFramebuffer();
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    EXPECT_EQ(samples, 4);
+    EXPECT_FALSE(console.Contains("Multisampling is unavailable")) << console.Text();
+    EXPECT_FALSE(console.Contains("OpenGLES error")) << console.Text();
+
+    SetGfxDevice(nullptr);
+    state.firstLevelLoaded = false;
+    state.runLoopPrepared = false;
+    ReleaseScreenManager();
+    SetContextManager(ManagerContext::kQualitySettings, nullptr);
 }
 
 TEST(RegisterModules, GyroscopeStartsOff)

@@ -29,7 +29,8 @@ public:
 // TAVRO_DATA_HOME when it is an absolute path, else XDG_DATA_HOME when it is
 // one, else "~/.local/share". A run that gives the game a profile of its own
 // sets TAVRO_DATA_HOME, so that the programs the shell starts (the browser of
-// a page it opens) keep the user's own XDG_DATA_HOME.
+// a page it opens) keep the user's own XDG_DATA_HOME. The shell makes a
+// relative value absolute from where it was started before it asks.
 std::string GetUserDataHome();
 // "<user data home>/tavro/<application>/prefs".
 std::string DefaultPlayerPrefsPath(const std::string& application);

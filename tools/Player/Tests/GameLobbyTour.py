@@ -58,6 +58,14 @@ WIDTH, HEIGHT = 1024, 768
 SCALE = 1.0
 
 
+def game_log_errors():
+    """The texts no line of the game's log may hold (GameLogErrors.txt, which
+    the game's other runs against the test servers read too)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "GameLogErrors.txt")
+    with open(path, encoding="utf-8") as listed:
+        return [line.rstrip("\n") for line in listed if line.strip() and not line.startswith("#")]
+
+
 def set_scale(scale):
     global WIDTH, HEIGHT, SCALE
     SCALE = scale
@@ -418,7 +426,7 @@ def main():
     failures = []
     if status != 0:
         failures.append("the shell ended with status %d" % status)
-    for unwanted in ("Exception", "is dropped", "could not be loaded"):
+    for unwanted in game_log_errors():
         for line in game:
             if unwanted in line:
                 failures.append("the game's log: " + line)

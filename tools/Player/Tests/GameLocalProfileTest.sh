@@ -45,5 +45,5 @@ grep -qx "XDG_DATA_HOME=$out/user" "$out/opener-environment" ||
 if [ -n "$(ls -A "$out/user")" ]; then
     echo "the game wrote into the user's data folder:"; ls -R "$out/user"; exit 1
 fi
-refuse_in_log "Exception" "could not start xdg-open"
+refuse_in_log "could not start xdg-open"
 exit 0

@@ -48,6 +48,6 @@ if [ -n "${TAVRO_KEEP_SHOTS:-}" ]; then mkdir -p "$TAVRO_KEEP_SHOTS"; cp "$shots
 # Each click reached the table: its request, in order.
 in_order "$out/servers" "TestServers: table: discard 33" "TestServers: table: claim 7 10" \
     "TestServers: table: discard 25" "TestServers: table: win 24"
-refuse_in_log "Exception" "could not be loaded"
+refuse_in_log
 python3 "$(dirname "$0")/LookCheck.py" "$(dirname "$0")/LookChecksPhone.txt" "$shots" || exit 1
 exit 0

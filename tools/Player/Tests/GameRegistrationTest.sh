@@ -77,6 +77,5 @@ expect_in_order \
     "RoomListScreen: the room was entered" \
     "Player shut down cleanly"
 # The password and the verification code never reach the log.
-refuse_in_log "Exception" "secret1" "246810" "has no button" "could not be loaded" "no text asset" \
-              "a second screen named" "no keyboard is open"
+refuse_in_log "secret1" "246810" "has no button" "no text asset" "a second screen named" "no keyboard is open"
 exit 0

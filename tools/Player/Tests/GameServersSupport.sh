@@ -68,13 +68,18 @@ expect_in_order() {
     done
 }
 
-# No line of out/log holds any of the arguments.
+# No line of out/log holds any of the arguments, nor any of the texts the
+# game's log never holds (GameLogErrors.txt, shared with the lobby tours).
 refuse_in_log() {
     for unwanted in "$@"; do
         if grep -q "$unwanted" "$out/log"; then
             echo "unexpected: $unwanted"; cat "$out/log"; exit 1
         fi
     done
+    grep -v -e '^#' -e '^$' "$(dirname "$0")/GameLogErrors.txt" >"$out/log-errors"
+    if grep -F -f "$out/log-errors" "$out/log" >"$out/log-errors-found"; then
+        echo "unexpected:"; cat "$out/log-errors-found"; echo "in the log:"; cat "$out/log"; exit 1
+    fi
 }
 
 # in_order FILE LINE...: each LINE is a whole line of FILE, after the line

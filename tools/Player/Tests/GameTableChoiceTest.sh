@@ -53,11 +53,7 @@ if [ "$(grep -c '^TestServers: table: kong ' "$out/servers")" -ne 1 ]; then
     echo "not one kong sent"; cat "$out/servers"; exit 1
 fi
 in_order "$out/log" "TableLevelSwitch: a hand is dealt at table 1" "Player shut down cleanly"
-for unwanted in "Exception" "choice tiles" "is gone" "must be on its panel's layer"; do
-    if grep -q "$unwanted" "$out/log"; then
-        echo "unexpected: $unwanted"; cat "$out/log"; exit 1
-    fi
-done
+refuse_in_log "choice tiles" "is gone" "must be on its panel's layer"
 
 # The frames before the kong button's click and between the two clicks: the
 # two choice tiles' faces above the buttons only after the first.

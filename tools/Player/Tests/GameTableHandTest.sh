@@ -48,10 +48,5 @@ for expected in "ready 20" "deal shown" "special tiles shown" "discard " "(no wi
     fi
     line=$found
 done
-for unwanted in "Exception" "could not be loaded" "no text asset" "is missing" "maps to no seat" \
-                "a second screen named"; do
-    if grep -q "$unwanted" "$out/log"; then
-        echo "unexpected: $unwanted"; cat "$out/log"; exit 1
-    fi
-done
+refuse_in_log "no text asset" "is missing" "maps to no seat" "a second screen named"
 exit 0

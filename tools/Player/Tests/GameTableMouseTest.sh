@@ -56,11 +56,7 @@ in_order "$out/log" \
     "TableLevelSwitch: the table is left, loading level AfterTable" \
     "TableLevelSwitch: the table is left, the hall is back" \
     "Player shut down cleanly"
-for unwanted in "Exception" "could not be loaded" "must be on its panel's layer" "choice tiles"; do
-    if grep -q "$unwanted" "$out/log"; then
-        echo "unexpected: $unwanted"; cat "$out/log"; exit 1
-    fi
-done
+refuse_in_log "must be on its panel's layer" "choice tiles"
 
 # The frames: the dealt hand's tile faces at the bottom; the offer's pass and
 # pung buttons (the widgets' deep blue) over the table; the result board's
