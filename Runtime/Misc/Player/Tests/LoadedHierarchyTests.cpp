@@ -832,6 +832,20 @@ void ExpectTransformLookUps(GameObject& go, bool hasOne)
     EXPECT_EQ(exact, queried);
 }
 
+// Sibling (5) read alone, after its behaviour (9) with `behaviourFirst`, its
+// transform looked up by class, then destroyed.
+void LookUpTheTransformOfSibling(bool behaviourFirst, bool hasOne)
+{
+    if (behaviourFirst)
+    {
+        ASSERT_NE(nullptr, ReadAlone(9));
+    }
+    GameObject* sibling = dynamic_cast<GameObject*>(ReadAlone(5));
+    ASSERT_NE(nullptr, sibling);
+    ExpectTransformLookUps(*sibling, hasOne);
+    DestroyReadAlone(5);
+}
+
 // Every father that a transform's link holds as a pointer, and every child
 // that its list holds as one, is there. No link is followed.
 void ExpectNoTransformLinkingAFreedOne()
@@ -965,34 +979,15 @@ TEST_F(LoadedHierarchyTest, ObjectsReadAloneLeaveNoLinkToAFreedObject)
         // whichever object comes in first.
         {"a game object read alone that records its behaviour as its Transform",
          [](StoredScene& s) { RecordBehaviourAsTransform(s, "Sibling", false); },
-         [] {
-             GameObject* sibling = dynamic_cast<GameObject*>(ReadAlone(5));
-             ASSERT_NE(nullptr, sibling);
-             ExpectTransformLookUps(*sibling, true);
-             DestroyReadAlone(5);
-         },
+         [] { LookUpTheTransformOfSibling(false, true); },
          {"The game object 'Sibling' records its MonoBehaviour as class 4; corrected"}},
         {"a behaviour read alone that its game object records as its Transform",
          [](StoredScene& s) { RecordBehaviourAsTransform(s, "Sibling", false); },
-         [] {
-             Object* behaviour = ReadAlone(9);
-             ASSERT_NE(nullptr, behaviour);
-             GameObject* sibling = dynamic_cast<GameObject*>(ReadAlone(5));
-             ASSERT_NE(nullptr, sibling);
-             ExpectTransformLookUps(*sibling, true);
-             DestroyReadAlone(5);
-         },
+         [] { LookUpTheTransformOfSibling(true, true); },
          {"The game object 'Sibling' records its MonoBehaviour as class 4; corrected"}},
         {"a list of one: a behaviour recorded as the Transform, its game object destroyed",
          [](StoredScene& s) { RecordBehaviourAsTransform(s, "Sibling", true); },
-         [] {
-             Object* behaviour = ReadAlone(9);
-             ASSERT_NE(nullptr, behaviour);
-             GameObject* sibling = dynamic_cast<GameObject*>(ReadAlone(5));
-             ASSERT_NE(nullptr, sibling);
-             ExpectTransformLookUps(*sibling, false);
-             DestroyReadAlone(5);
-         },
+         [] { LookUpTheTransformOfSibling(true, false); },
          {"The game object 'Sibling' records its MonoBehaviour as class 4; corrected"}},
         // Its game object's awake resolves its list while the refused
         // transform is read: the entries beside it stay where they are.
