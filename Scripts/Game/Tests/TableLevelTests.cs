@@ -1165,9 +1165,9 @@ namespace TavroGameTests
             // clock clear of the zoomed table around the hand. The plates
             // at the window's side edges and top cannot be: the view looks
             // from the table's home toward the hand's marker tile, turned
-            // off the table's axis, and at any distance the far seats' melds
-            // and pool reach the side or the top plate, as the window's
-            // edges cut into them there.
+            // off the table's axis, and at any distance the next seat's row
+            // and melds or the far seats' pool reach the side or the top
+            // plate, as the window's edges cut into them there.
             if (winner == 0)
             {
                 view = edges.FindAll(d => !d.name.StartsWith("plate ") && !d.name.StartsWith("details "));
