@@ -985,12 +985,13 @@ namespace TavroGameTests
         // of an offer, the own melds, the turn timer and its seconds,
         // auto-play's sign, the plates and details, the special tile, the
         // clock, the own hand, the pools, the melds and the compass. Then the
-        // player closes the details and the own seat wins: the plates stay
-        // shown, clear of the zoomed view and of the board. The buttons lay
-        // over the third own meld, auto-play's sign over 过, the timer over
-        // the own hand's tops at 1136x640, the own pool's last row on the
-        // compass, the side plates over the zoomed tiles, the board under
-        // the side plates and over the own plate.
+        // player closes the details and each seat in turn wins: the plates
+        // stay shown, clear of the winner's hand and melds in the zoomed view
+        // and of the board. The buttons lay over the third own meld,
+        // auto-play's sign over 过, the timer over the own hand's tops at
+        // 1136x640, the own pool's last row on the compass, the opposite
+        // plate, the clock and the notice over a side seat's laid-down hand,
+        // the board under the side plates and over the own plate.
         [Test]
         public void NothingTheTableDrawsLiesOverAnotherPartAtEverySize()
         {
