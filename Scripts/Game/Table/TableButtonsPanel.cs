@@ -38,11 +38,6 @@ public class TableButtonsPanel : MonoBehaviour
     public static TableButtonsPanel Instance { get { return instance; } }
 
     bool subscribed;
-    /// The seats whose plates ShowSeat filled and ClearSeat has not cleared.
-    readonly bool[] seated = new bool[4];
-    /// The winner's view and the result board have the window to themselves:
-    /// the plates are hidden meanwhile, and come back when the board goes.
-    bool aside;
 
     static T Part<T>(Transform parent, string name) where T : Component
     {
@@ -125,7 +120,6 @@ public class TableButtonsPanel : MonoBehaviour
         if (u == null) return;
         if (plateLabels[seat] != null)
             plateLabels[seat].SetText(string.Format(PlateFormat, u.displayName, Amount(u, WebRequests.currentRoom.byteB)));
-        seated[seat] = true;
         EnablePlate(seat, true);
         if (plateLabels[seat] != null && plateBackgrounds[seat] != null)
         {
@@ -134,7 +128,6 @@ public class TableButtonsPanel : MonoBehaviour
             plateBackgrounds[seat].transform.localScale = new Vector3(width, 20f, 1f);
             FitCollider(seat);
         }
-        if (aside) EnablePlate(seat, false);
         FillDetail(seat);
     }
 
@@ -170,7 +163,6 @@ public class TableButtonsPanel : MonoBehaviour
     public void ClearSeat(byte seat)
     {
         if (seat > 3) return;
-        seated[seat] = false;
         EnablePlate(seat, false);
         HideDetail(seat);
         if (detailPanels[0] != null && detailPanels[0].gameObject.activeSelf) HideDetail(0);
@@ -184,23 +176,6 @@ public class TableButtonsPanel : MonoBehaviour
     public void HideDetail(byte seat)
     {
         if (seat <= 3 && detailPanels[seat] != null) detailPanels[seat].gameObject.SetActiveRecursively(false);
-    }
-
-    /// Closes every seat's details: at a hand's end they would cover the
-    /// laid-down hands and the result board.
-    public void HideDetails()
-    {
-        for (byte k = 0; k < 4; k++) HideDetail(k);
-    }
-
-    /// Hides the plates (and closes the details) while the winner's view and
-    /// the result board show, or brings the seated players' plates back.
-    public void StepAside(bool on)
-    {
-        if (on == aside) return;
-        aside = on;
-        if (on) HideDetails();
-        for (int k = 0; k < 4; k++) EnablePlate(k, seated[k] && !on);
     }
 
     public void ShowDetail0() { ShowDetail(0); }

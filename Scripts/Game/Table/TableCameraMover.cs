@@ -7,8 +7,12 @@ public class TableCameraMover : MonoBehaviour
     public const string MoveClip = "camera_move";
     /// How far in front of each seat's marker tile the view stops; the own
     /// hand, laid on the table's near edge, is seen with its melds beside it
-    /// and the compass beyond (nearer, they fall out of the view).
-    public static readonly float[] FocusDistances = { 10.5f, 5.5f, 6.5f, 5.5f };
+    /// and the compass beyond (nearer, they fall out of the view). The other
+    /// seats' hands and melds stay clear of the seats' plates, the clock and
+    /// the notice at the window's edges (nearer, the side seats' rows ran
+    /// under the opposite plate, the clock and the notice, and the opposite
+    /// seat's hand out of the window).
+    public static readonly float[] FocusDistances = { 10.5f, 9f, 9f, 10f };
     public static readonly Vector3 NarrowHome = new Vector3(0f, 12.05f, -10.5f);
 
     public Vector3 homePosition;

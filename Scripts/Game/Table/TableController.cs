@@ -308,7 +308,6 @@ public class TableController : MonoBehaviour
     {
         Debug.Log("TableController: the hand is drawn at table " + GameState.tableNumber);
         if (TableStatusPanel.Instance != null) TableStatusPanel.Instance.HideButtons();
-        if (TableButtonsPanel.Instance != null) TableButtonsPanel.Instance.HideDetails();
         StartRoutine(new DrawGameRoutine(this));
     }
 
@@ -319,8 +318,6 @@ public class TableController : MonoBehaviour
         lastResult = record;
         tableState = Ended;
         if (TableStatusPanel.Instance != null) TableStatusPanel.Instance.HideButtons();
-        // Details left open would lie over the laid-down hands and the board.
-        if (TableButtonsPanel.Instance != null) TableButtonsPanel.Instance.HideDetails();
         int w = record.winnerSeat;
         if (handArea != null) handArea.RevealHand(w, winning, last);
         if (setAsideArea != null) record.codesRow3 = setAsideArea.GetSeatCodes(w);

@@ -275,9 +275,6 @@ public sealed class HandResultRoutine : TableRoutine
         yield return Wait(1.5f);
         if (Hands != null) Hands.LayDownHand(record.winnerSeat);
         yield return Wait(0.7f);
-        // The view zooms onto the winner's tiles: the plates at the window's
-        // edges would lie over them, and then over the board's rows.
-        if (TableButtonsPanel.Instance != null) TableButtonsPanel.Instance.StepAside(true);
         if (TableCameraMover.Instance != null) TableCameraMover.Instance.FocusOnWinner(record.winnerSeat);
         yield return Wait(2.0f);
         if (SoundManager.Instance != null) SoundManager.Instance.FadeMusicTo(SoundChannel.Music, 0f, 100);

@@ -33,6 +33,10 @@ public class TableUiController : TableSceneData
     public const string TweenFinishedMessage = "OnBoardTweenFinished";
     /// Tiles a meld group of the second row spans.
     public const int GroupWidth = 4;
+    /// The board's panel, whose box is the board as drawn.
+    public const string BackgroundName = "Background";
+    /// Interface units kept between the board and a seat's plate.
+    public const float PlateGap = 8f;
 
     public List<Majiang> tilesRow1 = new List<Majiang>();
     public List<Majiang> tilesRow2 = new List<Majiang>();
@@ -49,6 +53,9 @@ public class TableUiController : TableSceneData
     public SpriteWidget[] seatBadgeSprites = new SpriteWidget[4];
     public SpriteWidget[] seatMarkerSprites = new SpriteWidget[4];
     public Transform boardRoot;
+    /// Above boardRoot: shrinks the board, about the window's middle, to fit
+    /// between the seats' plates.
+    public Transform boardFrame;
     public TweenBase boardTween;
     public bool continueAfterResult;
     public bool resultAvailable;
@@ -171,12 +178,65 @@ public class TableUiController : TableSceneData
         else if (sizeClass == 5) boardRoot.localScale = new Vector3(0.8f, 0.8f, 0.8f);
     }
 
+    // The seats' plates stay at the window's edges while the board shows,
+    // and a plate's width follows its player's name: the board is fitted
+    // between them whenever it draws. At its own size it reached under the
+    // side plates and the own plate at 960x640 and 1024x768.
+    void LateUpdate()
+    {
+        if (boardPanel == null || boardPanel.enabled) FitBetweenPlates();
+    }
+
+    /// Scales boardFrame so that the board at rest lies clear of every shown
+    /// plate, never above its own size.
+    public void FitBetweenPlates()
+    {
+        TableButtonsPanel plates = TableButtonsPanel.Instance;
+        Transform background = transform.Find(BackgroundName);
+        if (boardFrame == null || boardRoot == null || plates == null || background == null) return;
+        Transform space = boardFrame.parent;
+        // The board at rest (its tween grows it to its own size) in the
+        // frame's space, about the frame's origin.
+        Bounds rest = KitTools.GetRelativeWidgetBounds(transform, background);
+        Vector3 at = boardRoot.localPosition + Times(boardRoot.localScale, transform.localPosition);
+        Vector3 low = at + Times(boardRoot.localScale, rest.min);
+        Vector3 high = at + Times(boardRoot.localScale, rest.max);
+        float fit = 1f;
+        for (int k = 0; k < 4; k++)
+        {
+            if (plates.plateBackgrounds[k] == null || !plates.plateBackgrounds[k].enabled) continue;
+            Bounds plate = KitTools.GetRelativeWidgetBounds(space != null ? space : boardFrame, plates.plateBackgrounds[k].transform);
+            Vector3 origin = space != null ? boardFrame.localPosition : Vector3.zero;
+            // The plate is cleared across the axis that lets the board keep
+            // more of its size.
+            float across = Mathf.Max(Room(plate.min.x - origin.x, plate.max.x - origin.x, low.x, high.x),
+                                     Room(plate.min.y - origin.y, plate.max.y - origin.y, low.y, high.y));
+            fit = Mathf.Min(fit, across);
+        }
+        Vector3 scale = new Vector3(fit, fit, 1f);
+        if (boardFrame.localScale != scale) boardFrame.localScale = scale;
+    }
+
+    static Vector3 Times(Vector3 a, Vector3 b) { return new Vector3(a.x * b.x, a.y * b.y, a.z * b.z); }
+
+    // The largest scale, about 0, at which the span low..high keeps the gap
+    // from a plate's span p0..p1 on one axis: none when the plate spans the
+    // middle, any when the plate lies to a side the board does not reach.
+    static float Room(float p0, float p1, float low, float high)
+    {
+        if (p0 >= 0f) return high > 0f ? Mathf.Max(0f, (p0 - PlateGap) / high) : float.MaxValue;
+        if (p1 <= 0f) return low < 0f ? Mathf.Max(0f, (p1 + PlateGap) / low) : float.MaxValue;
+        return 0f;
+    }
+
     /// The board's panel draws again before the board grows.
     void PlayBoard(bool forward)
     {
-        // The seats' plates give the board the window while it shows.
-        if (TableButtonsPanel.Instance != null) TableButtonsPanel.Instance.StepAside(forward);
-        if (forward && boardPanel != null) boardPanel.enabled = true;
+        if (forward)
+        {
+            if (boardPanel != null) boardPanel.enabled = true;
+            FitBetweenPlates();
+        }
         if (boardTween != null) boardTween.Play(forward);
         else if (!forward && boardPanel != null) boardPanel.enabled = false;
     }

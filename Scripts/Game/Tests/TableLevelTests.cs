@@ -985,23 +985,31 @@ namespace TavroGameTests
         // of an offer, the own melds, the turn timer and its seconds,
         // auto-play's sign, the plates and details, the special tile, the
         // clock, the own hand, the pools, the melds and the compass. Then the
-        // own seat wins: the details close, the plates give the zoomed view
-        // and the board the window, and come back after the board. The
-        // buttons lay over the third own meld, auto-play's sign over 过, the
-        // timer over the own hand's tops at 1136x640, the own pool's last row
-        // on the compass, the side plates and left-open details over the
-        // zoomed tiles, the board over the own plate.
+        // player closes the details and each seat in turn wins: the plates
+        // stay shown, clear of the winner's hand and melds in the zoomed view
+        // and of the board. The buttons lay over the third own meld,
+        // auto-play's sign over 过, the timer over the own hand's tops at
+        // 1136x640, the own pool's last row on the compass, the opposite
+        // plate, the clock and the notice over a side seat's laid-down hand,
+        // the board under the side plates and over the own plate.
         [Test]
         public void NothingTheTableDrawsLiesOverAnotherPartAtEverySize()
         {
+            // Each seat in turn wins the first case's hand (-1: nobody).
             var offers = new[]
             {
                 new { name = "three melds and an offer", melds = "10 14 21", hand = "32 33 34 35",
-                      kinds = new[] { PaiOper.Pung, PaiOper.ChowLow, PaiOper.ExposedKong }, offer = "ChowLow:32 Pung:34 Win:34" },
+                      kinds = new[] { PaiOper.Pung, PaiOper.ChowLow, PaiOper.ExposedKong }, offer = "ChowLow:32 Pung:34 Win:34", winner = 0 },
                 new { name = "two melds and an offer of every kind", melds = "10 14", hand = "32 33 34 34 34 36 37",
-                      kinds = new[] { PaiOper.Pung, PaiOper.ChowLow }, offer = "ChowLow:32 Pung:34 ExposedKong:34 Win:34" },
+                      kinds = new[] { PaiOper.Pung, PaiOper.ChowLow }, offer = "ChowLow:32 Pung:34 ExposedKong:34 Win:34", winner = -1 },
                 new { name = "a full hand and its own draw", melds = "", hand = "10 10 10 10 11 12 13 14 15 16 17 18 21 21",
-                      kinds = new PaiOper[0], offer = "ConcealedKong:10 Win:21" },
+                      kinds = new PaiOper[0], offer = "ConcealedKong:10 Win:21", winner = -1 },
+                new { name = "three melds and seat 1's win", melds = "10 14 21", hand = "32 33 34 35",
+                      kinds = new[] { PaiOper.Pung, PaiOper.ChowLow, PaiOper.ExposedKong }, offer = "ChowLow:32 Pung:34 Win:34", winner = 1 },
+                new { name = "three melds and seat 2's win", melds = "10 14 21", hand = "32 33 34 35",
+                      kinds = new[] { PaiOper.Pung, PaiOper.ChowLow, PaiOper.ExposedKong }, offer = "ChowLow:32 Pung:34 Win:34", winner = 2 },
+                new { name = "three melds and seat 3's win", melds = "10 14 21", hand = "32 33 34 35",
+                      kinds = new[] { PaiOper.Pung, PaiOper.ChowLow, PaiOper.ExposedKong }, offer = "ChowLow:32 Pung:34 Win:34", winner = 3 },
             };
             int savedClass = ScreenSizeWatcher.SizeClass;
             int savedWidth = Screen.width, savedHeight = Screen.height;
@@ -1078,7 +1086,7 @@ namespace TavroGameTests
                                 box.bottom > plate.bottom + 0.5f)
                                 faults.Add(at + ": plate " + k + "'s click box " + box + " reaches past the plate " + plate);
                         }
-                        if (o.melds.Length == 8) WinnersView(at, controller, plates, cam, root, faults);
+                        if (o.winner >= 0) WinnersView(at, o.winner, controller, plates, cam, root, faults);
                         End();
                         Begin();
                     }
@@ -1109,20 +1117,23 @@ namespace TavroGameTests
             return parts;
         }
 
-        // The own seat wins the hand laid out: the zoomed view, then the board.
-        void WinnersView(string at, TableController controller, TableButtonsPanel plates, Camera cam, Transform root, List<string> faults)
+        // A seat wins the hand laid out: the zoomed view, then the board.
+        void WinnersView(string at, int winner, TableController controller, TableButtonsPanel plates, Camera cam, Transform root,
+                         List<string> faults)
         {
             TableHandPanel.Instance.HideButtons();
             TableTurnTimer.Instance.StopCountdown();
+            for (byte k = 0; k < 4; k++) plates.HideDetail(k);
             foreach (Majiang t in controller.handArea.hands[0])
                 if (t.IsShown()) t.ShowOnTableLayer(true);
-            var record = new HandResultRecord { title = "自摸", winnerSeat = 0, specialSeat = 4 };
+            var record = new HandResultRecord { title = "自摸", winnerSeat = (byte)winner, specialSeat = 4 };
             for (int s = 0; s < 4; s++)
             {
                 record.seatTextsA[s] = GameState.seats[s].displayName;
                 record.seatScoreChanges[s] = 40;
             }
-            controller.ShowHandResult(record, Codes("32 33 34 35 35"), 35);
+            if (winner == 0) controller.ShowHandResult(record, Codes("32 33 34 35 35"), 35);
+            else controller.ShowHandResult(record, Codes("11 12 13 14 15 16 17"), 17);
             // The hand's end brings the notice and the seat's choice, as the
             // servers' first notice after a hand does.
             TableNoticePanel.Instance.ShowNotice(3, 0f);
@@ -1136,12 +1147,34 @@ namespace TavroGameTests
             };
             // The view has come to rest on the winner's laid-down hand.
             Advance(3.5f);
-            List<Drawn> view = interfaceParts("the winner's view");
+            List<Drawn> edges = interfaceParts("the winner's view");
+            PlatesDrawn(at + ", the winner's view", edges, faults);
             // Near the tiles the view sees each one's edge over the one
-            // behind it: only the interface is held against them here.
-            view.AddRange(TableTiles(controller, true));
-            Assert.IsTrue(view.Find(d => d.name == "the own hand").rects.Count == 4, at + ": the winner's hand is in the view");
+            // behind it: only the interface is held against them here. The
+            // winner's hand and melds, which the view looks at, lie clear of
+            // all of it.
+            List<Drawn> tiles = TableTiles(controller, true);
+            string hand = winner == 0 ? "the own hand" : "seat " + winner + "'s hand";
+            Drawn won = tiles.Find(d => d.name == hand);
+            int laid = controller.handArea.hands[winner].FindAll(m => m.IsShown()).Count;
+            if (won.rects.Count != laid) faults.Add(at + ": " + won.rects.Count + " of the winner's " + laid + " tiles are in the view");
+            var view = new List<Drawn>(edges);
+            view.AddRange(tiles.FindAll(d => d.name == hand || d.name == "seat " + winner + "'s melds"));
             Overlaps(at + ", the winner's view", view, faults);
+            // The own seat's view, the one the player's own win brings, also
+            // keeps the notice, the seat's choice, the special tile and the
+            // clock clear of the zoomed table around the hand. The plates
+            // at the window's side edges and top cannot be: the view looks
+            // from the table's home toward the hand's marker tile, turned
+            // off the table's axis, and at any distance the next seat's row
+            // and melds or the far seats' pool reach the side or the top
+            // plate, as the window's edges cut into them there.
+            if (winner == 0)
+            {
+                view = edges.FindAll(d => !d.name.StartsWith("plate ") && !d.name.StartsWith("details "));
+                view.AddRange(tiles);
+                Overlaps(at + ", the winner's view", view, faults);
+            }
             // The board, come to rest (its tween runs on the real clock).
             Advance(2.5f);
             TableUiController board = TableUiController.Instance;
@@ -1152,13 +1185,18 @@ namespace TavroGameTests
             var drawnBoard = new Drawn("the board", true, false);
             drawnBoard.rects.AddRange(Widgets("", cam, root, board.transform.Find("Background")).rects);
             atBoard.Add(drawnBoard);
+            PlatesDrawn(at + ", the board", atBoard, faults);
             Overlaps(at + ", the board", atBoard, faults);
-            // The plates come back with the table once the board has gone.
             Advance(10f);
             Assert.AreEqual(TableController.Idle, controller.State(), at + ": the board has closed and the table is reset");
+            PlatesDrawn(at + ", after the board", interfaceParts("after the board"), faults);
+        }
+
+        // Every seated player's plate is among the parts drawn.
+        static void PlatesDrawn(string when, List<Drawn> parts, List<string> faults)
+        {
             for (int k = 0; k < 4; k++)
-                if (Widgets("", cam, root, plates.transform.Find(TableButtonsPanel.PlatePrefix + k)).rects.Count == 0)
-                    faults.Add(at + ": plate " + k + " is not back after the board");
+                if (parts.Find(d => d.name == "plate " + k).rects.Count == 0) faults.Add(when + ": plate " + k + " is not drawn");
         }
     }
 }

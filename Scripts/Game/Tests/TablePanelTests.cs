@@ -500,28 +500,46 @@ namespace TavroGameTests
             }
         }
 
-        // While the winner's view and the board have the window, the plates
-        // are hidden and the details closed; the plates of the seats taken
-        // then come back, a seat cleared meanwhile does not.
+        // A seat's plate shows from ShowSeat to ClearSeat, and its details
+        // from the player's click to the next: a won hand's end, the winner's
+        // view and the board, or a drawn hand's end, leave both as they are.
+        // A seat cleared meanwhile goes.
         [Test]
-        public void PlatesStepAsideAndComeBackForTheSeatsTakenThen()
+        public void PlatesAndOpenDetailsStayThroughTheHandsEnd()
         {
-            foreach (Player seat in GameState.seats) seat.atTable = false;
-            TableButtonsPanel plates = MakePlates();
-            for (byte k = 1; k <= 2; k++) plates.ShowSeat(k);
-            plates.ShowDetail(1);
-            plates.StepAside(true);
-            Assert.IsFalse(plates.detailPanels[1].gameObject.activeSelf, "the details close");
-            plates.ShowSeat(3);
-            plates.ClearSeat(2);
-            for (int k = 0; k < 4; k++)
-                Assert.IsFalse(plates.plateLabels[k].enabled || plates.plateBackgrounds[k].enabled || plates.plateColliders[k].enabled,
-                               "plate " + k + " is hidden and takes no click");
-            plates.StepAside(false);
-            Assert.AreEqual("False True False True", string.Join(" ", new[] {
-                plates.plateColliders[0].enabled.ToString(), plates.plateColliders[1].enabled.ToString(),
-                plates.plateColliders[2].enabled.ToString(), (plates.plateColliders[3].enabled && plates.plateLabels[3].enabled &&
-                                                              plates.plateBackgrounds[3].enabled).ToString() }));
+            // The table's plates are those made here, filled.
+            TavroEngine.Object.DestroyImmediate(t.plates.gameObject);
+            foreach (bool won in new[] { true, false })
+            {
+                string hand = won ? "a won hand" : "a drawn hand";
+                foreach (Player seat in GameState.seats) seat.atTable = false;
+                TableButtonsPanel plates = MakePlates();
+                Assert.IsTrue(TableButtonsPanel.Instance == plates, "the table's plates");
+                for (byte k = 1; k <= 3; k++) plates.ShowSeat(k);
+                plates.ShowDetail(1);
+                if (won) t.controller.ShowHandResult(Record(1), Codes("21 22"), 22);
+                else t.controller.StartDrawGameRoutine();
+                var seen = new List<string>();
+                // The view, the board growing, showing, closed; seat 2 leaves
+                // after the first.
+                foreach (float step in new[] { 3f, 3.5f, 4f, 10f })
+                {
+                    Advance(step);
+                    if (seen.Count == 1) plates.ClearSeat(2);
+                    var shown = new List<string>();
+                    for (int k = 0; k < 4; k++)
+                        if (plates.plateLabels[k].enabled && plates.plateBackgrounds[k].enabled && plates.plateColliders[k].enabled)
+                            shown.Add("plate " + k);
+                    for (int k = 0; k < 4; k++)
+                        if (plates.detailPanels[k].gameObject.activeSelf) shown.Add("details " + k);
+                    seen.Add(string.Join(", ", shown.ToArray()));
+                }
+                Assert.AreEqual(TableController.Idle, t.controller.State(), hand + ": the table is reset after the board");
+                Assert.AreEqual("plate 1, plate 2, plate 3, details 1 | plate 1, plate 3, details 1 | " +
+                                "plate 1, plate 3, details 1 | plate 1, plate 3, details 1",
+                                string.Join(" | ", seen.ToArray()), hand);
+                TavroEngine.Object.DestroyImmediate(plates.gameObject);
+            }
         }
 
         // The detail panel shows the player's own choice of avatar: one of two

@@ -65,12 +65,13 @@ check frame00660.png 144 698 "200 255 200 255 180 255" "the dealt hand is not dr
 check frame00900.png 965 548 "10 70 60 130 120 200" "the offer's pass button is not drawn"
 check frame00900.png 869 548 "10 70 60 130 120 200" "the offer's pung button is not drawn"
 check frame00660.png 965 576 "0 40 30 70 20 50" "a button is drawn before any offer"
-# The board is drawn at 0.8 of its size on this screen.
+# The board is drawn at 0.8 of its size on this screen, a little less to lie
+# between the seats' plates.
 check frame02100.png 512 300 "0 60 0 70 0 90" "the result board is not drawn"
 # The board's tile rows at its foot: the pung of 10s at the left end of the
 # meld row, the hand's tiles in their row; the table shows there before.
 check frame01800.png 503 550 "0 60 60 130 30 100" "a tile is drawn where the board's hand row will be"
-check frame02100.png 162 564 "200 255 200 255 180 255" "the board's meld row is not drawn"
+check frame02100.png 170 552 "200 255 200 255 180 255" "the board's meld row is not drawn"
 check frame02100.png 503 550 "200 255 200 255 180 255" "the board's hand row is not drawn"
 # The look of the sign-in screen, the dealt table, the offer and the board.
 python3 "$(dirname "$0")/LookCheck.py" "$(dirname "$0")/LookChecks.txt" "$shots" || exit 1
