@@ -40,6 +40,13 @@ public class SafeUnlockPanel : MonoBehaviour
         if (initialised) MessageLogic.OnMsg2x31 -= OnAnswer;
     }
 
+    // Each opening of the safe is a fresh try: the verdict on the last one
+    // does not greet the player.
+    void OnEnable()
+    {
+        if (initialised && errorLabel != null) errorLabel.enabled = false;
+    }
+
     public static void SetHintVisible(bool visible)
     {
         if (hintLabel != null) hintLabel.enabled = visible;
@@ -55,6 +62,11 @@ public class SafeUnlockPanel : MonoBehaviour
 
     public void OnSubmit(GameObject source)
     {
+        // A field left by a click elsewhere (on the device its keyboard put
+        // away) is no try: nothing is sent and nothing refused. Taken as one,
+        // a short entry showed the wrong-password line, and a click on 确定
+        // sent the password twice.
+        if (TextInputField.submittingOnLeave) return;
         string text = SafeBoxScreen.InputText(passwordInput);
         if (!IsValid(text))
         {

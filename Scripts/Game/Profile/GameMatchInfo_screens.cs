@@ -45,7 +45,10 @@ public sealed partial class GameMatchInfo
     public int OwnScore { get { return rankC; } }
 
     public int GetPhase() { return GetStatus(); }
-    public bool IsListed(int now) { return IsOpenAt(now); }
+    /// A match that is over is not listed, also when the server's notice 4
+    /// says so before its end time by the client's clock: listed, it showed
+    /// "已报名" and its duration after its result.
+    public bool IsListed(int now) { return GetStatus() != 4 && IsOpenAt(now); }
     public int SignUp(Player local) { return Enter(local); }
     public string EntryFeeText() { return FeeText(); }
     public string PrizeText() { return PrizeTable(); }

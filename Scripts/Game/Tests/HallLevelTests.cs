@@ -794,13 +794,9 @@ namespace TavroGameTests
             }
         }
 
-        [Test]
-        public void EveryFullWindowScreenIsDrawnInFrontOfTheHallsStrips()
+        /// The lobby's screens that cover the hall (a backdrop of the hall's size).
+        List<ScreenBase> FullWindowScreens(List<UIWidget> widgets)
         {
-            // The interface camera (looking along +z) draws the panels' batches
-            // far to near: a screen covers a strip only when all of it lies
-            // nearer than all of the strip.
-            List<UIWidget> widgets = AllInLevel<UIWidget>();
             var covering = new List<ScreenBase>();
             foreach (ScreenBase screen in AllInLevel<ScreenBase>())
             {
@@ -816,6 +812,17 @@ namespace TavroGameTests
                 }
             }
             Assert.IsTrue(covering.Count >= 10, "the lobby's full-window screens: " + covering.Count);
+            return covering;
+        }
+
+        [Test]
+        public void EveryFullWindowScreenIsDrawnInFrontOfTheHallsStrips()
+        {
+            // The interface camera (looking along +z) draws the panels' batches
+            // far to near: a screen covers a strip only when all of it lies
+            // nearer than all of the strip.
+            List<UIWidget> widgets = AllInLevel<UIWidget>();
+            List<ScreenBase> covering = FullWindowScreens(widgets);
             var strips = new List<Transform>();
             foreach (Transform t in AllInLevel<Transform>())
                 if (Array.IndexOf(Strips, t.name) >= 0 && t.parent != null && t.parent.name == "Interface Root") strips.Add(t);
@@ -848,6 +855,141 @@ namespace TavroGameTests
                 foreach (UIWidget w in widgets)
                     if (w.transform.IsChildOf(strip))
                         Assert.IsTrue(w.transform.position.z < hallNearest, PathOf(w.transform) + " lies behind the hall");
+        }
+
+        // A reward's summary rises over the hall for a second after its popup
+        // has gone; a screen opened meanwhile covers it as it covers the
+        // hall's strips. Its labels were drawn by a panel made for them at the
+        // interface's root, at the screens' own depth, so the text crossed
+        // the room list and the profile.
+        [Test]
+        public void AFloatingTextRisesBetweenTheHallAndTheScreensOverIt()
+        {
+            List<UIWidget> widgets = AllInLevel<UIWidget>();
+            List<ScreenBase> covering = FullWindowScreens(widgets);
+            ScreenBase.SetScreenVisible(HallController.RoomListName, true);
+            GameObject flying = FloatingText.Show("签到奖励 15金币", Color.white, Color.white);
+            Assert.IsNotNull(flying, "the hall's floating text");
+            BehaviourHost.RunFrames(10, 0.02f);
+            Assert.IsTrue(flying != null && flying.activeInHierarchy, "still in flight");
+            WidgetPanel panel = WidgetPanel.FindFor(flying.transform, false);
+            Assert.IsNotNull(panel, "a panel draws the flying text");
+            // The panel's batches stand at the panel's place.
+            float at = panel.transform.position.z;
+            Assert.IsTrue(flying.transform.position.z >= at - 0.5f, "the text lies in its panel's depth");
+            var faults = new List<string>();
+            foreach (ScreenBase screen in covering)
+            {
+                WidgetPanel own = WidgetPanel.FindFor(screen.transform, false);
+                float farthest = float.MinValue;
+                foreach (UIWidget w in widgets)
+                    if (w.transform.IsChildOf(screen.transform)) farthest = Mathf.Max(farthest, w.transform.position.z);
+                if (own == panel || farthest >= at || (own != null && own.transform.position.z >= at))
+                    faults.Add("the floating text (z " + at + ") is drawn over " + screen.name + " (z " + farthest + ")");
+            }
+            Assert.AreEqual(0, faults.Count, string.Join("\n", faults.ToArray()));
+            WidgetPanel hall = WidgetPanel.FindFor(ScreenBase.Find(HallController.HallScreenName).transform, false);
+            Assert.IsTrue(hall != panel && hall.transform.position.z > at, "the floating text lies in front of the hall");
+        }
+
+        // On the device a password field left by a click elsewhere puts its
+        // keyboard away, which completes the edit. The safe took that for a
+        // try: a short entry answered "密码错误，请重新输入。" (still there when
+        // the safe opened next), and a whole one was sent, again with 确定.
+        [Test]
+        public void LeavingTheSafeBoxPasswordFieldIsNoTry()
+        {
+            TavroTestServer.ScriptedServer server = hub.ConnectRecorder();
+            EnterLobby();
+            Func<int> sent = () => LobbyFixture.RequestsOf(server, 2, 31).Count;
+            try
+            {
+                ScreenBase.SetScreenVisible("Safe Box", true);
+                BehaviourHost.RunFrames(2, 0.02f);
+                TextInputField field = SafeUnlockPanel.passwordInput;
+                Assert.IsTrue(field != null && field.gameObject.activeInHierarchy, "the safe box asks for its password");
+                SafeUnlockPanel unlock = field.transform.parent.GetComponent<SafeUnlockPanel>();
+                Transform box = ScreenBase.Find("Safe Box").transform;
+                // (what is typed, where the next click goes, whether that click tries the entry, the requests then)
+                var cases = new[]
+                {
+                    new { typed = "abc", to = "Safe Background", tries = false, requests = 0 },
+                    new { typed = "123456", to = "Safe Background", tries = false, requests = 0 },
+                    new { typed = "abc", to = "Close Button", tries = false, requests = 0 },
+                    new { typed = "abc", to = "Unlock Panel/Submit Button", tries = true, requests = 0 },
+                    new { typed = "123456", to = "Unlock Panel/Submit Button", tries = true, requests = 1 },
+                };
+                foreach (var c in cases)
+                {
+                    string what = "\"" + c.typed + "\" then " + c.to;
+                    ScreenBase.SetScreenVisible("Safe Box", true);
+                    BehaviourHost.RunFrames(2, 0.02f);
+                    Assert.IsFalse(unlock.errorLabel.enabled, what + ": the safe opens without a verdict");
+                    field.SetText("");
+                    ClickThroughCamera(field.gameObject, "the password field");
+                    Assert.IsTrue(TouchScreenKeyboard.visible, what + ": the keyboard opens");
+                    CoreApiHost.TypeText(c.typed);
+                    BehaviourHost.RunFrames(2, 0.02f);
+                    int before = sent();
+                    ClickThroughCamera(box.Find(c.to).gameObject, c.to);
+                    hub.RunFor(200);
+                    Assert.AreEqual(c.requests, sent() - before, what + ": the unlock requests");
+                    Assert.AreEqual(c.tries && c.requests == 0, unlock.errorLabel.enabled, what + ": the wrong-password line");
+                    ScreenBase.SetScreenVisible("Safe Box", false);
+                    BehaviourHost.RunFrames(2, 0.02f);
+                }
+            }
+            finally
+            {
+                CloseKeyboard();
+            }
+        }
+
+        // 领奖 lights at thirty minutes of presence: the button itself shows
+        // it, not its caption alone (the panel's ready effect was missing).
+        [Test]
+        public void ThePlayRewardButtonLooksReadyAtThirtyMinutes()
+        {
+            PlayRewardScreen panel = null;
+            foreach (PlayRewardScreen p in AllInLevel<PlayRewardScreen>()) panel = p;
+            Assert.IsNotNull(panel, "the hall's play reward panel");
+            ScreenBase.SetScreenVisible(PlayRewardScreen.ScreenName, true);
+            BehaviourHost.RunFrames(2, 0.02f);
+            Assert.IsNotNull(panel.readyEffect, "the reward button carries its ready effect");
+            Assert.IsFalse(panel.readyEffect.enabled, "idle before the thirty minutes");
+            Transform button = panel.rewardButton.transform;
+            Transform back = button.Find("Reward Button Back");
+            Assert.IsNotNull(back, "the button's box");
+            ClockHost.Hold();
+            try
+            {
+                var idle = new List<Vector3>();
+                for (int i = 0; i < 20; i++)
+                {
+                    ClockHost.Advance(0.05);
+                    BehaviourHost.RunFrames(1, 0.02f);
+                    idle.Add(back.lossyScale);
+                }
+                while (panel.seconds < PlayRewardScreen.PresenceSeconds) panel.Tick();
+                Assert.IsTrue(panel.rewardButton.IsEnabled && panel.readyEffect.enabled, "ready at thirty minutes");
+                bool differs = true;
+                var seen = new HashSet<string>();
+                for (int i = 0; i < 40; i++)
+                {
+                    ClockHost.Advance(0.05);
+                    BehaviourHost.RunFrames(1, 0.02f);
+                    Vector3 now = back.lossyScale;
+                    seen.Add(now.ToString());
+                    if (now == idle[0]) differs = false;
+                }
+                Assert.IsTrue(idle.TrueForAll(v => v == idle[0]), "the idle button stands still");
+                Assert.IsTrue(differs, "the lit button never looks as the idle one (" + idle[0] + ")");
+                Assert.IsTrue(seen.Count > 5, "and it moves: " + string.Join(" ", new List<string>(seen).ToArray()));
+            }
+            finally
+            {
+                ClockHost.Release();
+            }
         }
 
         [Test]

@@ -295,6 +295,64 @@ namespace TavroGameTests
             Assert.IsFalse(list.isShown);
         }
 
+        // The weekly match of the first tab is over, the second tab holds a
+        // match open for sign-up: the first tab lists nothing, and its
+        // details showed the other tab's match with a live 立即报名 (or, just
+        // after the result, the finished match "已报名" with its duration).
+        [Test]
+        public void ATabThatListsNothingShowsNoMatchAndNoSignUp()
+        {
+            var cases = new[]
+            {
+                new { what = "over by the clock", over = (Action<GameMatchInfo>)(m =>
+                          m.values[GameMatchInfo.EndTime] = MessageLogic.ServerClock - 1) },
+                new { what = "over by the server's notice 4 before its end time", over = (Action<GameMatchInfo>)(m =>
+                          hub.Deliver(2, 26, new BodyWriter().I32(0).I32(2).I32(m.id).I32(4))) },
+            };
+            foreach (var c in cases)
+            {
+                NetDataCache.matchesKind2.Clear();
+                NetDataCache.matchesKind3.Clear();
+                MatchListScreen.Reset();
+                GameMatchInfo other = Match(3, 2, 5400);
+                GameMatchInfo weekly = Match(2, 1, -60, 120);
+                weekly.signup = 1;
+                list.ApplyVisibility(true, true);
+                MatchListScreen.SelectTab(MatchListScreen.Tab(1), false);
+                Assert.AreEqual(other, MatchDetailPanel.current, c.what + ": the second tab's match");
+                c.over(weekly);
+                MatchListScreen.SelectTab(MatchListScreen.Tab(0), false);
+                Assert.AreEqual(0, MatchListScreen.Items.Count, c.what + ": the first tab lists nothing");
+                Assert.IsNull(MatchDetailPanel.current, c.what + ": no match in the details");
+                Assert.IsFalse(MatchDetailPanel.IsShowing, c.what + ": the details are put away");
+                int sent = LobbyFixture.RequestsOf(server, 2, 23).Count + LobbyFixture.RequestsOf(server, 2, 11).Count;
+                MatchDetailPanel.OnSignUpClicked(null);
+                hub.Frames(2);
+                Assert.AreEqual(sent, LobbyFixture.RequestsOf(server, 2, 23).Count + LobbyFixture.RequestsOf(server, 2, 11).Count,
+                                c.what + ": no sign-up is sent");
+                Assert.IsFalse(PanelSwitcher.IsShown, c.what);
+                // Back on the second tab its match shows again, signed up for or not.
+                MatchListScreen.SelectTab(MatchListScreen.Tab(1), false);
+                Assert.IsTrue(MatchDetailPanel.IsShowing && MatchDetailPanel.current == other, c.what + ": the second tab's details again");
+                Assert.AreEqual(TextTable.Field(57), MatchDetailPanel.CaptionText, c.what);
+                list.ApplyVisibility(false, false);
+            }
+
+            // The list stays open on the weekly match as it ends: the hall's
+            // sweep takes its row, and its details go with it.
+            NetDataCache.matchesKind2.Clear();
+            MatchListScreen.Reset();
+            GameMatchInfo ending = Match(2, 3, -60, 120);
+            ending.signup = 1;
+            list.ApplyVisibility(true, true);
+            Assert.AreEqual(ending, MatchDetailPanel.current, "the running match's details");
+            Assert.AreEqual(TextTable.Field(56), MatchDetailPanel.CaptionText, "signed up");
+            hub.Deliver(2, 26, new BodyWriter().I32(0).I32(2).I32(ending.id).I32(4));
+            MatchListScreen.RemoveExpired(MessageLogic.ServerClock);
+            Assert.AreEqual(0, MatchListScreen.Items.Count, "the sweep takes the row of the match that is over");
+            Assert.IsTrue(MatchDetailPanel.current == null && !MatchDetailPanel.IsShowing, "and its details");
+        }
+
         [Test]
         public void TheDetailPanelShowsPlayersAndSignUpCodes()
         {

@@ -16,6 +16,11 @@ public class TextInputField : MonoBehaviour
 
     /// The field whose submit message is being sent, so that the receiver can read it.
     public static TextInputField submitting;
+    /// True while that message comes from the focus moving elsewhere (the
+    /// device keyboard put away completes its edit) rather than from the
+    /// player confirming the text: a form may keep the text without taking
+    /// it as a try.
+    public static bool submittingOnLeave;
 
     /// The label that shows the field; a widget that implements the label contract.
     public UIWidget display;
@@ -199,7 +204,7 @@ public class TextInputField : MonoBehaviour
                 text = keyboard.text;
             keyboard.active = false;
             if (submitOnLeave)
-                SendSubmit();
+                SendSubmit(true);
         }
         if (blinkCaret)
             CancelInvoke(kToggleCaret);
@@ -258,17 +263,25 @@ public class TextInputField : MonoBehaviour
 
     void Submit()
     {
-        SendSubmit();
+        SendSubmit(false);
         SetFocused(false);
     }
 
-    void SendSubmit()
+    void SendSubmit(bool onLeave)
     {
         submitting = this;
+        submittingOnLeave = onLeave;
         if (submitTarget == null)
             submitTarget = gameObject;
-        submitTarget.SendMessage(submitMessage, SendMessageOptions.DontRequireReceiver);
-        submitting = null;
+        try
+        {
+            submitTarget.SendMessage(submitMessage, SendMessageOptions.DontRequireReceiver);
+        }
+        finally
+        {
+            submitting = null;
+            submittingOnLeave = false;
+        }
     }
 
     protected void RefreshDisplay()

@@ -3,8 +3,9 @@ the hall's shortcuts, the match list with its rows, details and sign-up,
 the match as it runs on the local server (entry, start notice, standing,
 final result, the match banner, put away once the match is over), the
 state ticker with the match's settlement, the chat with its log and the
-announcement marquee, and last the profile, whose gold shows the entry fee
-taken and the prize paid. The
+announcement marquee, the profile, whose gold shows the entry fee taken and
+the prize paid, and last the match list, whose tab of the match that is over
+shows no details. The
 full-window screens cover the hall's strips (the chat's buttons, the
 tickers): a pixel of the chat's 聊天 shows the screen's backdrop.
 
@@ -32,6 +33,10 @@ HALL_MATCHES = (130, 0)
 # standing's and the result's rows, where the hall behind them is empty.
 FIRST_ROW = (-207, 130)
 SIGN_UP = (220, -200)
+DETAIL_NAME = (220, 195)
+# The tabs' row, where the hall behind them is empty (an empty list is the
+# hall's backdrop elsewhere).
+TABS_BOX = (-190, 240, 100, 40)
 ROW_BOX = (-207, 130, 440, 64)
 PRIZES_BOX = (0, 20, 500, 120)
 ROWS_BOX = (0, 60, 600, 120)
@@ -181,4 +186,10 @@ def steps():
         # adds up.
         Step("profile after the match", "menu bar > 个人", open_clicks=[menu(9)], close=[click(*CLOSE)],
              box=(0, 60, 500, 300), logs=[PROFILE_GOLD], log_check=paid_and_over),
+        # The list opens on 定时赛, the tab last used, which lists nothing now
+        # that its match is over: no details and no sign-up button beside it.
+        Step("match list after the match", "hall > 比赛", open_clicks=[click(*HALL_MATCHES)],
+             close=[click(*CLOSE)], box=TABS_BOX, logs=["MatchListScreen: 0 of 1 matches listed"],
+             pixels=[("open", *SIGN_UP, SCREEN_BACK, "a sign-up button beside the empty tab"),
+                     ("open", *DETAIL_NAME, SCREEN_BACK, "a match's name in the empty tab's details")]),
     ]

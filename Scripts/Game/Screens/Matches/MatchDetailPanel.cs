@@ -71,6 +71,7 @@ public class MatchDetailPanel : MonoBehaviour
         Init();
         if (record == null) return;
         current = record;
+        if (root != null && !root.gameObject.active) ScreenParts.SetActive(root.gameObject, true);
         ScreenParts.SetText(feeLabel, record.EntryFeeText());
         ScreenParts.SetText(nameLabel, record.DisplayName);
         ScreenParts.SetText(playersLabel, PlayersLine(record));
@@ -92,6 +93,18 @@ public class MatchDetailPanel : MonoBehaviour
         }
         ScreenParts.SetText(buttonCaption, TextTable.Field(record.EntryState == 1 ? 56 : 57));
     }
+
+    /// A tab that lists no match shows no details: the match shown before
+    /// belongs to another tab (or is over), and its sign-up must not stay
+    /// live beside an empty list.
+    public static void Clear()
+    {
+        Init();
+        current = null;
+        if (root != null) ScreenParts.SetActive(root.gameObject, false);
+    }
+
+    public static bool IsShowing { get { return root != null && root.gameObject.activeInHierarchy && current != null; } }
 
     public static void OnSignUpClicked(GameObject go)
     {

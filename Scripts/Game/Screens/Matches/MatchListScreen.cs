@@ -128,6 +128,10 @@ public class MatchListScreen : ScreenBase, IMatchListScreen
             MatchDetailPanel.Show(first.record);
             if (first.toggle != null) first.toggle.SetChecked(true);
         }
+        else
+        {
+            MatchDetailPanel.Clear();
+        }
     }
 
     public static void ShowCategory(int category)
@@ -223,9 +227,12 @@ public class MatchListScreen : ScreenBase, IMatchListScreen
     }
 
     /// Rows of matches no longer listed go; the others keep their places.
+    /// The details of a match whose row went give way to the first row left,
+    /// or go with it: they would sign up for a match that is over.
     public static void RemoveExpired(int now)
     {
         bool removed = false;
+        bool shownRemoved = false;
         foreach (MatchListItem item in new List<MatchListItem>(items))
         {
             if (item == null)
@@ -234,11 +241,21 @@ public class MatchListScreen : ScreenBase, IMatchListScreen
                 continue;
             }
             if (item.record != null && item.record.IsListed(now)) continue;
+            if (item.record != null && item.record == MatchDetailPanel.current) shownRemoved = true;
             Destroy(item.gameObject);
             items.Remove(item);
             removed = true;
         }
         if (removed) Init();
+        if (!shownRemoved) return;
+        MatchListItem first = items.Find(i => i != null);
+        if (first == null)
+        {
+            MatchDetailPanel.Clear();
+            return;
+        }
+        MatchDetailPanel.Show(first.record);
+        if (first.toggle != null) first.toggle.SetChecked(true);
     }
 
     public static void ClearItems()
