@@ -668,7 +668,7 @@ namespace TavroTestServer
             int value = r.I32();
             if (value <= 0)
             {
-                answers.Add(new WirePacket(2, 70, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes("输入的号码无效"))));
+                answers.Add(new WirePacket(2, 70, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes("输入的确认码无效"))));
                 return;
             }
             if (!Account.TakeReward(ServiceAccount.ConfirmReward))

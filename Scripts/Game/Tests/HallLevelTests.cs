@@ -499,9 +499,9 @@ namespace TavroGameTests
 
         /// The server-confirmed item's forms say what each field takes: every
         /// field shows a hint while it is empty and a caption on its row at
-        /// its left, and the confirm panel's check code has a hint beside
-        /// it. The confirm panel's three fields were bare boxes and its code
-        /// stood alone.
+        /// its left, the confirm panel's check code has a hint beside it,
+        /// and its value is named for the code it is. The confirm panel's
+        /// three fields were bare boxes and its code stood alone.
         [Test]
         public void TheServerItemsFieldsSayWhatTheyTake()
         {
@@ -518,6 +518,18 @@ namespace TavroGameTests
                 CheckFields(screen.transform.Find("Confirm"), faults);
                 Transform code = screen.transform.Find("Confirm/Code");
                 if (!LabelBesides(code, 1f)) faults.Add("the confirm panel's check code stands alone");
+                // The value typed twice is the code the panel's tab names:
+                // captioned 号码, it invited a mobile number, and every
+                // eleven-digit one was out of the value's range.
+                string taken = screen.transform.Find("Confirm Tab/Confirm Tab Label").GetComponent<TextLabelWidget>().Text;
+                foreach (string field in new[] { "Value", "Repeat" })
+                {
+                    Transform input = screen.transform.Find("Confirm/" + field);
+                    string hint = input.GetComponent<TextInputField>().HintText;
+                    string caption = screen.transform.Find("Confirm/" + field + " Caption").GetComponent<TextLabelWidget>().Text;
+                    if (!hint.Contains(taken) || !caption.Contains(taken))
+                        faults.Add("the confirm panel's " + field + " (\"" + caption + "\", \"" + hint + "\") does not say it takes the " + taken);
+                }
                 ServerItemScreen.ShowNumberPanel(true);
                 ServerItemScreen.ShowNumberForm();
                 BehaviourHost.RunFrames(1, 0.02f);
@@ -527,6 +539,37 @@ namespace TavroGameTests
             finally
             {
                 screen.ApplyVisibility(false, false);
+            }
+        }
+
+        /// The item detail's three forms caption each field on its row at its
+        /// left, as the other forms do, and the captions stay once the fields
+        /// are typed into: the delivery form's four fields (and the two of
+        /// each other form) had only their hints, which a typed text
+        /// replaces.
+        [Test]
+        public void TheItemDetailFormsCaptionEveryFieldOnceTypedInto()
+        {
+            EnterLobby();
+            ScreenBase detail = null;
+            try
+            {
+                var faults = new List<string>();
+                for (int kind = 1; kind <= 3; kind++)
+                {
+                    ItemDetailScreen.ShowItem(new CatalogItem { itemId = 9, name = "麻将桌布", price = 5, currencyKind = 5, paymentKind = kind, listIndex = 3 });
+                    BehaviourHost.RunFrames(2, 0.02f);
+                    detail = ScreenBase.Find(ItemDetailScreen.ScreenName);
+                    Transform form = detail.transform.Find("Form " + kind);
+                    foreach (TextInputField field in form.gameObject.GetComponentsInTree<TextInputField>()) field.SetText("北京市朝阳路88号");
+                    BehaviourHost.RunFrames(1, 0.02f);
+                    CheckFields(form, faults);
+                }
+                Assert.AreEqual("", string.Join("\n", faults.ToArray()));
+            }
+            finally
+            {
+                if (detail != null) detail.ApplyVisibility(false, false);
             }
         }
 

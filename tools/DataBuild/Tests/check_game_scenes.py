@@ -25,6 +25,8 @@ files the level names), by the game object that carries it. Then:
 - the account entry's first option opens the registration form with a
   verification code (the form its opening resets), and its default panel
   holds an account form without one;
+- the help's line on 注册 says what the button opens: the default panel's
+  form (its first field's caption) and the first option, by their texts;
 - every renderer of every level draws with a material, every check-mark
   preview sits on a check box and every slider tint on a slider.
 Prints each fault and exits 1 when there is one.
@@ -128,6 +130,42 @@ class Level:
         return found
 
 
+# The help the sign-in screen's 说明 opens, a text asset of the shared file;
+# the labels that say what 注册 opens: the default account form's first
+# caption and the label of the option that registers with a mobile number.
+HELP = ("sharedassets0.assets", 6360)
+REGISTER_OPENS = ["Default Panel Caption 1", "First Option Label"]
+
+
+def label_text(level, name):
+    for o in level.objects.values():
+        if o["name"] == name:
+            for cls, f in zip(o["classes"], o["fields"]):
+                if cls == "TextLabelWidget":
+                    return f.get("text", "")
+    return None
+
+
+def help_faults(tool, folder, hall):
+    """The help's line on 注册 names what 注册 opens. It had 注册 create the
+    account with a mobile number, and 注册 opens on the account form."""
+    assets = dump(tool, os.path.join(folder, HELP[0]))["objects"]
+    sheet = [o["fields"]["m_Script"] for o in assets if o["localID"] == HELP[1] and o["class"] == "TextAsset"]
+    if not sheet:
+        return ["the game's data has no help (text asset %d of %s)" % (HELP[1], HELP[0])]
+    lines = [line for line in sheet[0].splitlines() if "“注册”" in line]
+    if not lines:
+        return ["the help has no line on 注册"]
+    faults = []
+    for name in REGISTER_OPENS:
+        text = label_text(hall, name)
+        if not text:
+            faults.append("the hall has no label %s" % name)
+        elif text not in lines[0]:
+            faults.append("the help's line on 注册 (%s) does not name %s, which 注册 opens" % (lines[0].strip(), text))
+    return faults
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -190,6 +228,7 @@ def main():
             forms = [c for c in carriers[0]["classes"] if c in ACCOUNT_FORMS]
             if forms != [form]:
                 faults.append("the account entry's %s carries %s, not %s" % (panel, " and ".join(forms) or "no form", form))
+        faults += help_faults(tool, folder, hall)
         rooms = [o for o in hall.objects.values() if o["name"].startswith("Room Slot") and "SpriteSwapButton" in o["classes"]]
         if not rooms:
             faults.append("the hall has no room buttons")

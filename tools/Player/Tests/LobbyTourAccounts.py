@@ -25,6 +25,10 @@ OPTIONS = (-280, 232, 260, 40)
 BACK_TO_SIGN_IN = (110, -200)
 # An account form's 确认密码 caption, where the sign-in screen has its panel.
 FORM_CAPTION = (-330, 10, 90, 24)
+# The right line of the options' panels' frame (860 units wide) and, just
+# inside it, a strip of the frame's own colour beside the account-name row
+# and the nickname row, where the rules shown beside the fields end short.
+FRAME_INSIDE = [(421, 150, 10, 24), (421, -60, 10, 24)]
 # An account form's inputs, a hint of the name and the submit button.
 NAME, PASSWORD_ROW, CONFIRM, NICKNAME = (-40, 150), (-40, 80), (-40, 10), (-40, -60)
 # The text of the default form's name input.
@@ -67,6 +71,16 @@ def steps():
              act=[click(*NAME), type_text("_wang.wei"), click(*PASSWORD_ROW)],
              close=[click(*SECOND_OPTION), wait(20), click(*BACK_TO_SIGN_IN)], box=FORM_CAPTION,
              requests=["web POST /account/check"],
+             logs=["AccountEntryScreen: the second panel is shown", "AccountEntryScreen: the second panel is hidden"]),
+        # A name with a character the form refuses and a nickname too short
+        # for it: their rules, the two longest the form shows, stand beside
+        # their fields inside the panel's frame, short of its right line (the
+        # nickname's ran to the line, the name's past it).
+        Step("free account form's rules", "sign-in > 注册 > 自由注册, \"wang!wei\" and \"ab\" typed",
+             open_clicks=[click(*REGISTER), wait(20), click(*SECOND_OPTION), wait(20)],
+             act=[click(*NAME), type_text("wang!wei"), click(*NICKNAME), type_text("ab"), click(*NAME)],
+             close=[click(*SECOND_OPTION), wait(20), click(*BACK_TO_SIGN_IN)], box=FORM_CAPTION,
+             plain=[("acted", box, "inside the frame's right line beside the rule") for box in FRAME_INSIDE],
              logs=["AccountEntryScreen: the second panel is shown", "AccountEntryScreen: the second panel is hidden"]),
         # The default form filled in, then the first option's registration
         # panel opened over it and closed: the default form keeps what was

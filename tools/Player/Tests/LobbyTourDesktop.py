@@ -35,8 +35,8 @@ MENU_BOX = (190, -148, 480, 40)
 MENU_BLUE = (30, 60, 90, 120, 160, 200)
 # The hall's chat bar, which 聊天 opens under the chat log's buttons.
 CHAT_BUTTON = (-300, -210)
-CHAT_BAR = (0, -264, 760, 52)
-CHAT_INPUT = (-120, -264)
+CHAT_BAR = (0, -255, 760, 42)
+CHAT_INPUT = (-120, -255)
 # The play reward panel's button in the hall's top right corner, which the
 # system bar's 奖励 shows and hides.
 PLAY_REWARD = (380, 250)

@@ -128,13 +128,13 @@ CONFIRM_SUBMIT = (0, -200)
 # The chat: 聊天 under the chat log, and in the chat's bar the channel
 # selector, 短语 and the lists they open above the bar (the second phrase,
 # the second channel).
-CHAT = (-300, -210)
-CHAT_CHANNEL = (-330, -264)
-CHAT_CHANNEL_2 = (-352, -200)
-CHAT_CHANNEL_LIST = (-350, -184, 40, 90)
-CHAT_PHRASES = (270, -264)
-CHAT_PHRASE_2 = (128, -220)
-CHAT_PHRASE_LIST = (130, -206, 230, 80)
+CHAT = (-300, -206)
+CHAT_CHANNEL = (-330, -255)
+CHAT_CHANNEL_2 = (-352, -191)
+CHAT_CHANNEL_LIST = (-350, -175, 40, 90)
+CHAT_PHRASES = (270, -255)
+CHAT_PHRASE_2 = (128, -211)
+CHAT_PHRASE_LIST = (130, -197, 230, 80)
 
 # The gold on hand once the safe box is emptied again, what the paid page
 # (6 yuan, 30,000 gold) and the two gold packs (10,000 each) credit, and the
@@ -316,7 +316,7 @@ def steps():
         # The servers end the game connection when a chat line asks them to:
         # the connection-lost notice of the text tables, whose button quits.
         Step("connection-lost notice", "聊天 > \"/drop\" 发送 > 确定",
-             open_clicks=[click(*CHAT), wait(20), click(-120, -264), type_text("/drop"), click(120, -264)],
+             open_clicks=[click(*CHAT), wait(20), click(-120, -255), type_text("/drop"), click(120, -255)],
              close=[click(*PANEL_OK)], box=PANEL, requests=["3/10"], quits=True,
              logs=["PanelSwitcher: notice 与服务器的连接已断开", "PanelSwitcher: confirmed", "Player shut down cleanly"]),
     ]

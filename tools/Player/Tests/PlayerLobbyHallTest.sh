@@ -17,7 +17,7 @@ fi
 line=0
 for expected in \
     "LobbyProbe: the notice button is Message Ok" \
-    "Player loaded level 4 (Hall): 765 game objects" \
+    "Player loaded level 4 (Hall): 773 game objects" \
     "HallController: the hall is shown (29 screens)" \
     "LobbyProbe: frame 3 before: Hall (Lobby Screens), Menu Bar" \
     "LobbyProbe: frame 3 after: Menu Bar, Room List (Lobby Screens); message panel shown" \
