@@ -594,6 +594,41 @@ namespace TavroGameTests
             Assert.AreNear(22.0, board.seatRowValueLabels[2][1].transform.localPosition.x, 1e-3);
         }
 
+        // The table's counter pops up in the table's middle and comes to rest
+        // in the special tile's panel; when the table is reset after the
+        // board (the player's 坐下 follows) it goes with the panel. It stayed
+        // alone at the empty table's corner until the next special tile.
+        [Test]
+        public void TheCounterGoesWithTheSpecialTilesPanel()
+        {
+            Load();
+            TableController controller = TableController.Instance;
+            TableSpecialTilePanel panel = TableSpecialTilePanel.Instance;
+            TableCounterLabel counter = TableCounterLabel.Instance;
+            Assert.IsFalse(Shown(counter.transform), "the counter waits hidden");
+            controller.OnSpecialTiles(0, Codes("7"), Codes(""));
+            Advance(2.5f);
+            Assert.IsTrue(Shown(panel.transform) && Shown(counter.transform), "the panel and its counter show");
+            // The counter's tween runs on the real clock: at its end.
+            Assert.IsTrue(counter.companion != null && counter.companion.enabled, "the counter's tween has taken over");
+            counter.companion.progress = 1f;
+            BehaviourHost.RunFrames(1, 0.02f);
+            Camera cam = ShownBy(counter.gameObject.layer);
+            Transform root = counter.transform.parent;
+            Rect count = InterfaceRect(cam, root, counter.transform);
+            Rect box = InterfaceRect(cam, root, panel.transform);
+            Assert.IsTrue(count.left >= box.left && count.right <= box.right && count.top >= box.top && count.bottom <= box.bottom,
+                          "the counter " + count + " rests inside the panel " + box);
+            controller.ResetTable();
+            BehaviourHost.RunFrames(1, 0.02f);
+            Assert.IsFalse(Shown(panel.transform), "the panel is hidden");
+            Assert.IsFalse(Shown(counter.transform), "the counter is hidden with its panel");
+            // The next hand's special tiles bring both back.
+            controller.OnSpecialTiles(0, Codes("7"), Codes(""));
+            Advance(2.5f);
+            Assert.IsTrue(Shown(panel.transform) && Shown(counter.transform), "the next hand's panel and counter");
+        }
+
         // Two time-outs put the player on auto-play: the status panel's
         // button 3 says so, and a click on it hands the turns back.
         [Test]
