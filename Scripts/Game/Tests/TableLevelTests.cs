@@ -500,6 +500,61 @@ namespace TavroGameTests
             Assert.AreEqual("", string.Join("\n", faults.ToArray()));
         }
 
+        // A discard stays at its seat's drop point until the next seat draws,
+        // and at a hand's end nobody does: late in a long hand, with every
+        // pool nearly full, each seat's last discard lies there in view,
+        // crossing no tile and hidden behind none. The drop points lay in the
+        // pools' third and fourth rows, so the last discard of a drawn hand
+        // stood among their tiles, its lower half under them, until 流局.
+        [Test]
+        public void TheLastDiscardCrossesNoTileOfTheFullTable()
+        {
+            Load();
+            TableController controller = TableController.Instance;
+            FillTheTable(controller);
+            Camera tableCamera = DrawingLayer(TableSceneUtil.TableLayer);
+            var faults = new List<string>();
+            for (int s = 0; s < 4; s++)
+            {
+                var pools = new List<byte>[4];
+                for (int q = 0; q < 4; q++) pools[q] = Repeated("21 22 23 24 25 26", 4);
+                controller.discardArea.ResetPools();
+                controller.discardArea.RestorePools(pools, (byte)s);
+                Advance(0.1f);
+                Majiang last = TableSceneData.CurrentTile;
+                Assert.IsTrue(last != null && last == controller.discardArea.pools[s][23] && last.IsShown(),
+                              "seat " + s + "'s last discard is the current tile");
+                string what = "seat " + s + "'s last discard at " + last.faceRenderer.transform.position;
+                if (!InView(last)) faults.Add(what + " is out of the table's view");
+                Bounds own = last.faceRenderer.bounds;
+                Vector3 top = new Vector3(own.center.x, own.max.y, own.center.z);
+                Vector3 eye = tableCamera.transform.position;
+                var sight = new Ray(eye, top - eye);
+                float toTile = (top - eye).magnitude;
+                for (int q = 0; q < 4; q++)
+                {
+                    var others = new List<KeyValuePair<string, Majiang>>();
+                    for (int i = 0; i < controller.discardArea.pools[q].Count; i++)
+                        others.Add(new KeyValuePair<string, Majiang>("seat " + q + "'s pool tile " + i, controller.discardArea.pools[q][i]));
+                    for (int i = 0; i < controller.handArea.hands[q].Count; i++)
+                        if (q != 0) others.Add(new KeyValuePair<string, Majiang>("seat " + q + "'s hand " + i, controller.handArea.hands[q][i]));
+                    for (int g = 0; g < controller.meldArea.meldGroups[q].Count; g++)
+                        foreach (Majiang m in controller.meldArea.meldGroups[q][g].tiles)
+                            others.Add(new KeyValuePair<string, Majiang>("seat " + q + "'s meld " + g, m));
+                    foreach (KeyValuePair<string, Majiang> o in others)
+                    {
+                        if (o.Value == last || !o.Value.IsShown()) continue;
+                        Bounds b = o.Value.faceRenderer.bounds;
+                        float hit;
+                        if (!Apart(own, b)) faults.Add(what + " crosses " + o.Key + " at " + b.center);
+                        else if (b.IntersectRay(sight, out hit) && hit < toTile - 0.01f)
+                            faults.Add(what + " is hidden behind " + o.Key + " at " + b.center);
+                    }
+                }
+            }
+            Assert.AreEqual("", string.Join("\n", faults.ToArray()));
+        }
+
         // Seen from above, as the table's camera sees the felt: two boxes
         // share some of the table's surface.
         static bool CoverOnTheTable(Bounds a, Bounds b)
