@@ -649,6 +649,76 @@ namespace TavroGameTests
             Assert.AreNear(22.0, board.seatRowValueLabels[2][1].transform.localPosition.x, 1e-3);
         }
 
+        // The board's tile row reads group by group: each meld's tiles stand
+        // side by side and a gap parts one meld from the next and the melds
+        // from the hand, whatever the melds (a kong fills its four places, a
+        // chow or pung leaves the fourth empty). A concealed kong and the
+        // chow after it read as one run of seven tiles.
+        [Test]
+        public void TheBoardsMeldsStandApartFromEachOtherAndFromTheHand()
+        {
+            int savedWidth = Screen.width, savedHeight = Screen.height;
+            ScreenKit.SetScreen(1024, 768);
+            try { BoardsMeldsStandApart(); }
+            finally { ScreenKit.SetScreen(savedWidth, savedHeight); }
+        }
+
+        void BoardsMeldsStandApart()
+        {
+            Load();
+            TableUiController board = TableUiController.Instance;
+            Camera cam = ShownBy(board.gameObject.layer);
+            Func<Majiang, Rect> rect = m => ScreenRect(cam, m.faceRenderer.bounds);
+            var faults = new List<string>();
+            // Four melds each: a concealed kong, a chow, an exposed kong, a
+            // chow; then a chow, a pung and two kongs, the last beside the hand.
+            var cases = new[]
+            {
+                new { melds = "33 33 33 33 21 22 23 0 10 10 10 10 14 15 16 0", concealed = "0" },
+                new { melds = "21 22 23 0 34 34 34 0 10 10 10 10 33 33 33 33", concealed = "3" },
+            };
+            foreach (var c in cases)
+            {
+                var r = new HandResultRecord { title = "Title", winnerSeat = 0, specialSeat = 4 };
+                r.codesRow1 = Codes("21 22 23 24 24");
+                r.codesRow2 = Codes(c.melds);
+                r.layDownStarts = Codes(c.concealed);
+                r.codesRow3 = Codes("5 6");
+                board.ShowHandResult(r, false);
+                Advance(0.35f);
+                board.boardTween.progress = 1f;
+                BehaviourHost.RunFrames(1, 0.02f);
+                float width = rect(board.tilesRow1[0]).width;
+                Assert.IsTrue(width > 4f, "a tile is drawn " + width + " pixels wide");
+                Rect back = Widgets("", cam, TableButtonsPanel.Instance.transform.parent, board.transform.Find("Background")).rects[0];
+                List<Majiang> melds = board.tilesRow2;
+                Majiang lastMeld = null;
+                for (int i = 0; i < melds.Count; i++)
+                {
+                    if (!melds[i].IsShown()) continue;
+                    lastMeld = melds[i];
+                    if (i + 1 == melds.Count || !melds[i + 1].IsShown()) continue;
+                    float gap = rect(melds[i + 1]).left - rect(melds[i]).right;
+                    bool sameGroup = i / TableUiController.GroupWidth == (i + 1) / TableUiController.GroupWidth;
+                    if (sameGroup && Math.Abs(gap) > 0.1f * width)
+                        faults.Add(c.melds + ": meld tiles " + i + " and " + (i + 1) + " of one group stand " + gap + " apart");
+                    if (!sameGroup && gap < 0.25f * width)
+                        faults.Add(c.melds + ": meld tiles " + i + " and " + (i + 1) + " of two groups stand " + gap + " apart");
+                }
+                float toHand = rect(board.tilesRow1[0]).left - rect(lastMeld).right;
+                if (toHand < 0.25f * width) faults.Add(c.melds + ": the last meld stands " + toHand + " from the hand");
+                float toLaidOut = rect(board.tilesRow3[0]).left - rect(board.tilesRow1[board.tilesRow1.Count - 1]).right;
+                if (toLaidOut < 0.25f * width) faults.Add("the hand's last place stands " + toLaidOut + " from the laid-out tiles");
+                foreach (List<Majiang> row in new[] { board.tilesRow1, melds, board.tilesRow3 })
+                    foreach (Majiang m in row)
+                    {
+                        Rect t = rect(m);
+                        if (t.left < back.left || t.right > back.right) faults.Add(m.name + " " + t + " reaches past the board " + back);
+                    }
+            }
+            Assert.AreEqual("", string.Join("\n", faults.ToArray()));
+        }
+
         // The table's counter pops up in the table's middle and comes to rest
         // in the special tile's panel; when the table is reset after the
         // board (the player's 坐下 follows) it goes with the panel. It stayed
