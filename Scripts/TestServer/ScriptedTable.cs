@@ -534,7 +534,9 @@ namespace TavroTestServer
         /// The client shows a loser's loss as its score plus the winner's, so
         /// a loser's score is its loss less the winner's gain: the losses add
         /// up to the gain, and the coins (points times the stake) of the four
-        /// seats to nothing.
+        /// seats to nothing. The value beside the coins is the board's coin
+        /// line of a seat that did not win: the coins it won or paid, with
+        /// their sign (a payer's line read "金币: 50" beside its rolled -50).
         public static ResultEntry[] Entries(byte winner, byte discarder, int kongs = 0, int laidOut = 0)
         {
             int share = SharePoints(kongs, laidOut);
@@ -547,7 +549,7 @@ namespace TavroTestServer
                 long coins = (long)(c == winner ? gain : -loss) * Stake;
                 entries[c] = new ResultEntry
                 {
-                    Score = c == winner ? gain : loss - gain, ValueV = (int)Math.Abs(coins),
+                    Score = c == winner ? gain : loss - gain, ValueV = (int)coins,
                     Coins = coins,
                     P0 = (byte)(shares * BasePoints), P1 = (byte)(shares > 0 ? Fan : 0),
                     P3 = (byte)(shares * laidOut), P4 = (byte)(shares * kongs),

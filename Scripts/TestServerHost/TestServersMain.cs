@@ -14,7 +14,7 @@ namespace TavroTestServers
     /// services tell the person running them (a verification code's text
     /// message) goes to standard error as well.
     ///   mono TavroTestServers.exe [--until-input-closes]
-    ///                             [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand | --lay-out-hand]
+    ///                             [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand | --lay-out-hand | --kong-chow-hand]
     ///                             [--bundle FILE] [--pictures FOLDER]
     ///   -> "TestServers: login 127.0.0.1:P web http://127.0.0.1:Q"
     /// Every hand deals a wall shuffled anew; with --arranged-hand every
@@ -24,7 +24,8 @@ namespace TavroTestServers
     /// same play on other tiles), and the later ones shuffled; with --discard-win-hand the hand of
     /// DiscardWinHandWall; with --choice-hand the hand of ChoiceHandWall;
     /// with --lay-out-hand the hand of LayOutHandWall, whose tables name
-    /// LayOutBarTile as their bar tile.
+    /// LayOutBarTile as their bar tile; with --kong-chow-hand the hand of
+    /// KongChowHandWall.
     /// With --bundle the web service serves that asset bundle file (the data
     /// build's badge atlas) at ShopCatalog.BundlePath; with --pictures the
     /// catalogue's item pictures are those the data build painted into that
@@ -35,6 +36,7 @@ namespace TavroTestServers
         static bool discardWinHand;
         static bool choiceHand;
         static bool layOutHand;
+        static bool kongChowHand;
         /// The arranged hands before the shuffled ones (--arranged-hands N).
         static int arrangedHands;
         /// The bundle file served (--bundle FILE), or null.
@@ -42,7 +44,7 @@ namespace TavroTestServers
         /// The folder of the catalogue's pictures (--pictures FOLDER), or null.
         static string picturesFolder;
         const string Usage =
-            "usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand | --lay-out-hand] [--bundle FILE] [--pictures FOLDER]";
+            "usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand | --lay-out-hand | --kong-chow-hand] [--bundle FILE] [--pictures FOLDER]";
 
         /// A hand for playing by hand: the client (the dealer) holds a pair of
         /// 10s and its 14th tile is 33; the next seat discards a 10, which the
@@ -120,13 +122,33 @@ namespace TavroTestServers
             return ScriptedTable.ArrangedWall(hands, new List<byte> { 36, 5, 33, 5, 1, 5, 2, 5, 3 }, seed);
         }
 
+        /// A hand won with a concealed kong and a chow among its melds: the
+        /// client (the dealer) holds four 10s, its 14th tile is the honour 5
+        /// and the kong's replacement the honour 6, the two it throws (the
+        /// turn timer throws the drawn tile, and after a claim the last of
+        /// the sorted hand, an honour); the third seat throws 23, which the
+        /// client may chow with its 21 and 22; the others draw and throw tiles
+        /// the client cannot claim, and the client's next draw, 18, completes
+        /// 12-14, 15-17 and the pair of 18s for a win on its own draw. The
+        /// others hold no 5 or 6.
+        public static List<byte> KongChowHandWall(int seed)
+        {
+            var others = new List<byte> { 1, 2, 3, 4, 26, 27, 28, 29, 32, 33, 35, 36, 38 };
+            var hands = new[]
+            {
+                new List<byte> { 10, 10, 10, 10, 12, 13, 14, 15, 16, 17, 18, 21, 22 },
+                new List<byte>(others), new List<byte>(others), new List<byte>(others),
+            };
+            return ScriptedTable.ArrangedWall(hands, new List<byte> { 5, 6, 1, 2, 23, 3, 4, 38, 18 }, seed);
+        }
+
         public static int Main(string[] args)
         {
             for (int i = 0; i < args.Length; i++)
             {
                 string arg = args[i];
                 if (arg == "--until-input-closes" || arg == "--arranged-hand" || arg == "--discard-win-hand" ||
-                    arg == "--choice-hand" || arg == "--lay-out-hand") continue;
+                    arg == "--choice-hand" || arg == "--lay-out-hand" || arg == "--kong-chow-hand") continue;
                 if (arg == "--arranged-hands" && i + 1 < args.Length &&
                     int.TryParse(args[i + 1], NumberStyles.None, CultureInfo.InvariantCulture, out arrangedHands) &&
                     arrangedHands > 0)
@@ -151,10 +173,11 @@ namespace TavroTestServers
             discardWinHand = Array.IndexOf(args, "--discard-win-hand") >= 0;
             choiceHand = Array.IndexOf(args, "--choice-hand") >= 0;
             layOutHand = Array.IndexOf(args, "--lay-out-hand") >= 0;
+            kongChowHand = Array.IndexOf(args, "--kong-chow-hand") >= 0;
             if ((arrangedHand ? 1 : 0) + (arrangedHands > 0 ? 1 : 0) + (discardWinHand ? 1 : 0) + (choiceHand ? 1 : 0) +
-                (layOutHand ? 1 : 0) > 1)
+                (layOutHand ? 1 : 0) + (kongChowHand ? 1 : 0) > 1)
             {
-                Console.Error.WriteLine("TestServers: --arranged-hand, --arranged-hands, --discard-win-hand, --choice-hand and --lay-out-hand deal different hands; pick one");
+                Console.Error.WriteLine("TestServers: --arranged-hand, --arranged-hands, --discard-win-hand, --choice-hand, --lay-out-hand and --kong-chow-hand deal different hands; pick one");
                 return 2;
             }
             byte[] bundle = null;
@@ -241,7 +264,8 @@ namespace TavroTestServers
                 int seed;
                 lock (gate) seed = random.Next();
                 return arrangedHand || arrangedHands > 0 ? ArrangedHandWall(seed) : discardWinHand ? DiscardWinHandWall(seed)
-                       : choiceHand ? ChoiceHandWall(seed) : layOutHand ? LayOutHandWall(seed) : null;
+                       : choiceHand ? ChoiceHandWall(seed) : layOutHand ? LayOutHandWall(seed)
+                       : kongChowHand ? KongChowHandWall(seed) : null;
             };
             if (arrangedHands > 0)
                 return hand =>
@@ -252,7 +276,7 @@ namespace TavroTestServers
                     lock (gate) seed = random.Next();
                     return ArrangedHandWallB(seed);
                 };
-            if (arrangedHand || discardWinHand || choiceHand || layOutHand) return hand => arranged();
+            if (arrangedHand || discardWinHand || choiceHand || layOutHand || kongChowHand) return hand => arranged();
             return hand => shuffled();
         }
 

@@ -35,7 +35,14 @@ public class TableSpecialTilePanel : MonoBehaviour
         if (instance == this) instance = null;
     }
 
-    public void Hide() { gameObject.SetActive(false); }
+    /// The table's counter comes to rest inside the panel, so it goes with
+    /// it: left behind, it stood alone at the empty table's corner from the
+    /// hand's end until the next hand's special tile.
+    public void Hide()
+    {
+        gameObject.SetActive(false);
+        if (TableCounterLabel.Instance != null) TableCounterLabel.Instance.Hide();
+    }
 
     public void SetTileCode(byte code)
     {

@@ -500,6 +500,61 @@ namespace TavroGameTests
             Assert.AreEqual("", string.Join("\n", faults.ToArray()));
         }
 
+        // A discard stays at its seat's drop point until the next seat draws,
+        // and at a hand's end nobody does: late in a long hand, with every
+        // pool nearly full, each seat's last discard lies there in view,
+        // crossing no tile and hidden behind none. The drop points lay in the
+        // pools' third and fourth rows, so the last discard of a drawn hand
+        // stood among their tiles, its lower half under them, until 流局.
+        [Test]
+        public void TheLastDiscardCrossesNoTileOfTheFullTable()
+        {
+            Load();
+            TableController controller = TableController.Instance;
+            FillTheTable(controller);
+            Camera tableCamera = DrawingLayer(TableSceneUtil.TableLayer);
+            var faults = new List<string>();
+            for (int s = 0; s < 4; s++)
+            {
+                var pools = new List<byte>[4];
+                for (int q = 0; q < 4; q++) pools[q] = Repeated("21 22 23 24 25 26", 4);
+                controller.discardArea.ResetPools();
+                controller.discardArea.RestorePools(pools, (byte)s);
+                Advance(0.1f);
+                Majiang last = TableSceneData.CurrentTile;
+                Assert.IsTrue(last != null && last == controller.discardArea.pools[s][23] && last.IsShown(),
+                              "seat " + s + "'s last discard is the current tile");
+                string what = "seat " + s + "'s last discard at " + last.faceRenderer.transform.position;
+                if (!InView(last)) faults.Add(what + " is out of the table's view");
+                Bounds own = last.faceRenderer.bounds;
+                Vector3 top = new Vector3(own.center.x, own.max.y, own.center.z);
+                Vector3 eye = tableCamera.transform.position;
+                var sight = new Ray(eye, top - eye);
+                float toTile = (top - eye).magnitude;
+                for (int q = 0; q < 4; q++)
+                {
+                    var others = new List<KeyValuePair<string, Majiang>>();
+                    for (int i = 0; i < controller.discardArea.pools[q].Count; i++)
+                        others.Add(new KeyValuePair<string, Majiang>("seat " + q + "'s pool tile " + i, controller.discardArea.pools[q][i]));
+                    for (int i = 0; i < controller.handArea.hands[q].Count; i++)
+                        if (q != 0) others.Add(new KeyValuePair<string, Majiang>("seat " + q + "'s hand " + i, controller.handArea.hands[q][i]));
+                    for (int g = 0; g < controller.meldArea.meldGroups[q].Count; g++)
+                        foreach (Majiang m in controller.meldArea.meldGroups[q][g].tiles)
+                            others.Add(new KeyValuePair<string, Majiang>("seat " + q + "'s meld " + g, m));
+                    foreach (KeyValuePair<string, Majiang> o in others)
+                    {
+                        if (o.Value == last || !o.Value.IsShown()) continue;
+                        Bounds b = o.Value.faceRenderer.bounds;
+                        float hit;
+                        if (!Apart(own, b)) faults.Add(what + " crosses " + o.Key + " at " + b.center);
+                        else if (b.IntersectRay(sight, out hit) && hit < toTile - 0.01f)
+                            faults.Add(what + " is hidden behind " + o.Key + " at " + b.center);
+                    }
+                }
+            }
+            Assert.AreEqual("", string.Join("\n", faults.ToArray()));
+        }
+
         // Seen from above, as the table's camera sees the felt: two boxes
         // share some of the table's surface.
         static bool CoverOnTheTable(Bounds a, Bounds b)
@@ -592,6 +647,111 @@ namespace TavroGameTests
             Assert.IsTrue(state != null && state.speed == 4f, "the row's show clip at 4 times its speed");
             Assert.AreNear(18.0, board.seatRowNameLabels[2][1].transform.localPosition.x, 1e-3);
             Assert.AreNear(22.0, board.seatRowValueLabels[2][1].transform.localPosition.x, 1e-3);
+        }
+
+        // The board's tile row reads group by group: each meld's tiles stand
+        // side by side and a gap parts one meld from the next and the melds
+        // from the hand, whatever the melds (a kong fills its four places, a
+        // chow or pung leaves the fourth empty). A concealed kong and the
+        // chow after it read as one run of seven tiles.
+        [Test]
+        public void TheBoardsMeldsStandApartFromEachOtherAndFromTheHand()
+        {
+            int savedWidth = Screen.width, savedHeight = Screen.height;
+            ScreenKit.SetScreen(1024, 768);
+            try { BoardsMeldsStandApart(); }
+            finally { ScreenKit.SetScreen(savedWidth, savedHeight); }
+        }
+
+        void BoardsMeldsStandApart()
+        {
+            Load();
+            TableUiController board = TableUiController.Instance;
+            Camera cam = ShownBy(board.gameObject.layer);
+            Func<Majiang, Rect> rect = m => ScreenRect(cam, m.faceRenderer.bounds);
+            var faults = new List<string>();
+            // Four melds each: a concealed kong, a chow, an exposed kong, a
+            // chow; then a chow, a pung and two kongs, the last beside the hand.
+            var cases = new[]
+            {
+                new { melds = "33 33 33 33 21 22 23 0 10 10 10 10 14 15 16 0", concealed = "0" },
+                new { melds = "21 22 23 0 34 34 34 0 10 10 10 10 33 33 33 33", concealed = "3" },
+            };
+            foreach (var c in cases)
+            {
+                var r = new HandResultRecord { title = "Title", winnerSeat = 0, specialSeat = 4 };
+                r.codesRow1 = Codes("21 22 23 24 24");
+                r.codesRow2 = Codes(c.melds);
+                r.layDownStarts = Codes(c.concealed);
+                r.codesRow3 = Codes("5 6");
+                board.ShowHandResult(r, false);
+                Advance(0.35f);
+                board.boardTween.progress = 1f;
+                BehaviourHost.RunFrames(1, 0.02f);
+                float width = rect(board.tilesRow1[0]).width;
+                Assert.IsTrue(width > 4f, "a tile is drawn " + width + " pixels wide");
+                Rect back = Widgets("", cam, TableButtonsPanel.Instance.transform.parent, board.transform.Find("Background")).rects[0];
+                List<Majiang> melds = board.tilesRow2;
+                Majiang lastMeld = null;
+                for (int i = 0; i < melds.Count; i++)
+                {
+                    if (!melds[i].IsShown()) continue;
+                    lastMeld = melds[i];
+                    if (i + 1 == melds.Count || !melds[i + 1].IsShown()) continue;
+                    float gap = rect(melds[i + 1]).left - rect(melds[i]).right;
+                    bool sameGroup = i / TableUiController.GroupWidth == (i + 1) / TableUiController.GroupWidth;
+                    if (sameGroup && Math.Abs(gap) > 0.1f * width)
+                        faults.Add(c.melds + ": meld tiles " + i + " and " + (i + 1) + " of one group stand " + gap + " apart");
+                    if (!sameGroup && gap < 0.25f * width)
+                        faults.Add(c.melds + ": meld tiles " + i + " and " + (i + 1) + " of two groups stand " + gap + " apart");
+                }
+                float toHand = rect(board.tilesRow1[0]).left - rect(lastMeld).right;
+                if (toHand < 0.25f * width) faults.Add(c.melds + ": the last meld stands " + toHand + " from the hand");
+                float toLaidOut = rect(board.tilesRow3[0]).left - rect(board.tilesRow1[board.tilesRow1.Count - 1]).right;
+                if (toLaidOut < 0.25f * width) faults.Add("the hand's last place stands " + toLaidOut + " from the laid-out tiles");
+                foreach (List<Majiang> row in new[] { board.tilesRow1, melds, board.tilesRow3 })
+                    foreach (Majiang m in row)
+                    {
+                        Rect t = rect(m);
+                        if (t.left < back.left || t.right > back.right) faults.Add(m.name + " " + t + " reaches past the board " + back);
+                    }
+            }
+            Assert.AreEqual("", string.Join("\n", faults.ToArray()));
+        }
+
+        // The table's counter pops up in the table's middle and comes to rest
+        // in the special tile's panel; when the table is reset after the
+        // board (the player's 坐下 follows) it goes with the panel. It stayed
+        // alone at the empty table's corner until the next special tile.
+        [Test]
+        public void TheCounterGoesWithTheSpecialTilesPanel()
+        {
+            Load();
+            TableController controller = TableController.Instance;
+            TableSpecialTilePanel panel = TableSpecialTilePanel.Instance;
+            TableCounterLabel counter = TableCounterLabel.Instance;
+            Assert.IsFalse(Shown(counter.transform), "the counter waits hidden");
+            controller.OnSpecialTiles(0, Codes("7"), Codes(""));
+            Advance(2.5f);
+            Assert.IsTrue(Shown(panel.transform) && Shown(counter.transform), "the panel and its counter show");
+            // The counter's tween runs on the real clock: at its end.
+            Assert.IsTrue(counter.companion != null && counter.companion.enabled, "the counter's tween has taken over");
+            counter.companion.progress = 1f;
+            BehaviourHost.RunFrames(1, 0.02f);
+            Camera cam = ShownBy(counter.gameObject.layer);
+            Transform root = counter.transform.parent;
+            Rect count = InterfaceRect(cam, root, counter.transform);
+            Rect box = InterfaceRect(cam, root, panel.transform);
+            Assert.IsTrue(count.left >= box.left && count.right <= box.right && count.top >= box.top && count.bottom <= box.bottom,
+                          "the counter " + count + " rests inside the panel " + box);
+            controller.ResetTable();
+            BehaviourHost.RunFrames(1, 0.02f);
+            Assert.IsFalse(Shown(panel.transform), "the panel is hidden");
+            Assert.IsFalse(Shown(counter.transform), "the counter is hidden with its panel");
+            // The next hand's special tiles bring both back.
+            controller.OnSpecialTiles(0, Codes("7"), Codes(""));
+            Advance(2.5f);
+            Assert.IsTrue(Shown(panel.transform) && Shown(counter.transform), "the next hand's panel and counter");
         }
 
         // Two time-outs put the player on auto-play: the status panel's

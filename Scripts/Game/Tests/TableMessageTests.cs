@@ -286,7 +286,8 @@ namespace TavroGameTests
                     Assert.AreEqual("T18" + c.share + "T19", r.seatTextsC[s], c.what + ": seat " + s + " pays a share");
                     Assert.AreEqual(c.share, RowsFigure(r, s), c.what + ": seat " + s + "'s rows make its loss");
                     Assert.AreEqual((long)c.share * ScriptedTable.Stake, r.seatScoreChanges[s], c.what + ": seat " + s + "'s coins");
-                    Assert.AreEqual("T23" + TableMessageHandler.Separator + (c.share * ScriptedTable.Stake), r.seatTextsB[s]);
+                    Assert.AreEqual("T23" + TableMessageHandler.Separator + (-c.share * ScriptedTable.Stake), r.seatTextsB[s],
+                                    c.what + ": seat " + s + "'s coin line carries the payment's sign");
                     paid += r.seatScoreChanges[s];
                 }
                 Assert.AreEqual(r.seatScoreChanges[0], paid, c.what + ": the coins paid are the coins won");

@@ -70,9 +70,9 @@ check frame00660.png 965 576 "0 40 30 70 20 50" "a button is drawn before any of
 check frame02100.png 512 300 "0 60 0 70 0 90" "the result board is not drawn"
 # The board's tile rows at its foot: the pung of 10s at the left end of the
 # meld row, the hand's tiles in their row; the table shows there before.
-check frame01800.png 503 550 "0 60 60 130 30 100" "a tile is drawn where the board's hand row will be"
+check frame01800.png 524 550 "0 60 60 130 30 100" "a tile is drawn where the board's hand row will be"
 check frame02100.png 170 552 "200 255 200 255 180 255" "the board's meld row is not drawn"
-check frame02100.png 503 550 "200 255 200 255 180 255" "the board's hand row is not drawn"
+check frame02100.png 524 550 "200 255 200 255 180 255" "the board's hand row is not drawn"
 # The look of the sign-in screen, the dealt table, the offer and the board.
 python3 "$(dirname "$0")/LookCheck.py" "$(dirname "$0")/LookChecks.txt" "$shots" || exit 1
 exit 0

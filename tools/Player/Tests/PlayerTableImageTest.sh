@@ -15,7 +15,7 @@ status=$?
 if [ "$status" -ne 0 ]; then
     echo "player exited with $status"; cat "$work/log"; exit 1
 fi
-for expected in "Player loaded level 5 (Table): 82 game objects" \
+for expected in "Player loaded level 5 (Table): 86 game objects" \
     "TableProbe: dealt 4 hands, 24 discards and a pung" \
     "TableProbe: 84 faces, 9 of 9 clips, 7 sound sources, layers 8 and 9, 13 own tiles tagged" \
     "Player shut down cleanly"; do
