@@ -472,25 +472,7 @@ namespace TavroGameTests
                     Assert.IsTrue(tile.IsShown() && HasFace(tile) && tile.gameObject.layer == TableSceneUtil.TableLayer, what + " is shown");
                     if (!InView(tile)) faults.Add(what + " is out of the table's view");
                     Bounds own = tile.faceRenderer.bounds;
-                    Vector3 top = new Vector3(own.center.x, own.max.y, own.center.z);
-                    Vector3 eye = tableCamera.transform.position;
-                    var sight = new Ray(eye, top - eye);
-                    float toTile = (top - eye).magnitude;
-                    foreach (KeyValuePair<string, Majiang> o in others)
-                    {
-                        if (!o.Value.IsShown()) continue;
-                        Bounds b = o.Value.faceRenderer.bounds;
-                        if (o.Value.gameObject.layer == TableSceneUtil.HandLayer)
-                        {
-                            if (ScreenRect(handCamera, b).Contains(tableCamera.WorldToScreenPoint(top)))
-                                faults.Add(what + " is drawn under " + o.Key);
-                            continue;
-                        }
-                        float hit;
-                        if (!Apart(own, b)) faults.Add(what + " crosses " + o.Key + " at " + b.center);
-                        else if (b.IntersectRay(sight, out hit) && hit < toTile - 0.01f)
-                            faults.Add(what + " is hidden behind " + o.Key + " at " + b.center);
-                    }
+                    FindCovers(what, own, tableCamera, handCamera, others, faults);
                     for (int q = 0; q < 4; q++)
                         if (q != s)
                             foreach (Majiang m in controller.setAsideArea.tiles[q])
@@ -526,33 +508,49 @@ namespace TavroGameTests
                               "seat " + s + "'s last discard is the current tile");
                 string what = "seat " + s + "'s last discard at " + last.faceRenderer.transform.position;
                 if (!InView(last)) faults.Add(what + " is out of the table's view");
-                Bounds own = last.faceRenderer.bounds;
-                Vector3 top = new Vector3(own.center.x, own.max.y, own.center.z);
-                Vector3 eye = tableCamera.transform.position;
-                var sight = new Ray(eye, top - eye);
-                float toTile = (top - eye).magnitude;
+                var others = new List<KeyValuePair<string, Majiang>>();
                 for (int q = 0; q < 4; q++)
                 {
-                    var others = new List<KeyValuePair<string, Majiang>>();
                     for (int i = 0; i < controller.discardArea.pools[q].Count; i++)
-                        others.Add(new KeyValuePair<string, Majiang>("seat " + q + "'s pool tile " + i, controller.discardArea.pools[q][i]));
+                        if (controller.discardArea.pools[q][i] != last)
+                            others.Add(new KeyValuePair<string, Majiang>("seat " + q + "'s pool tile " + i, controller.discardArea.pools[q][i]));
                     for (int i = 0; i < controller.handArea.hands[q].Count; i++)
                         if (q != 0) others.Add(new KeyValuePair<string, Majiang>("seat " + q + "'s hand " + i, controller.handArea.hands[q][i]));
                     for (int g = 0; g < controller.meldArea.meldGroups[q].Count; g++)
                         foreach (Majiang m in controller.meldArea.meldGroups[q][g].tiles)
                             others.Add(new KeyValuePair<string, Majiang>("seat " + q + "'s meld " + g, m));
-                    foreach (KeyValuePair<string, Majiang> o in others)
-                    {
-                        if (o.Value == last || !o.Value.IsShown()) continue;
-                        Bounds b = o.Value.faceRenderer.bounds;
-                        float hit;
-                        if (!Apart(own, b)) faults.Add(what + " crosses " + o.Key + " at " + b.center);
-                        else if (b.IntersectRay(sight, out hit) && hit < toTile - 0.01f)
-                            faults.Add(what + " is hidden behind " + o.Key + " at " + b.center);
-                    }
                 }
+                FindCovers(what, last.faceRenderer.bounds, tableCamera, null, others, faults);
             }
             Assert.AreEqual("", string.Join("\n", faults.ToArray()));
+        }
+
+        // The tile's faults against the others, as the table's camera sees
+        // it: one that crosses it, or stands between it and the camera's
+        // eye. With the hand's camera, a tile that camera draws covers it
+        // where the tile's top falls in that tile's rectangle on the screen.
+        static void FindCovers(string what, Bounds own, Camera tableCamera, Camera handCamera,
+                               List<KeyValuePair<string, Majiang>> others, List<string> faults)
+        {
+            Vector3 top = new Vector3(own.center.x, own.max.y, own.center.z);
+            Vector3 eye = tableCamera.transform.position;
+            var sight = new Ray(eye, top - eye);
+            float toTile = (top - eye).magnitude;
+            foreach (KeyValuePair<string, Majiang> o in others)
+            {
+                if (!o.Value.IsShown()) continue;
+                Bounds b = o.Value.faceRenderer.bounds;
+                if (handCamera != null && o.Value.gameObject.layer == TableSceneUtil.HandLayer)
+                {
+                    if (ScreenRect(handCamera, b).Contains(tableCamera.WorldToScreenPoint(top)))
+                        faults.Add(what + " is drawn under " + o.Key);
+                    continue;
+                }
+                float hit;
+                if (!Apart(own, b)) faults.Add(what + " crosses " + o.Key + " at " + b.center);
+                else if (b.IntersectRay(sight, out hit) && hit < toTile - 0.01f)
+                    faults.Add(what + " is hidden behind " + o.Key + " at " + b.center);
+            }
         }
 
         // Seen from above, as the table's camera sees the felt: two boxes
