@@ -270,31 +270,30 @@ void GameObject::SetHideFlags(int flags)
     }
 }
 
-Component* GameObject::ComponentAt(size_t index)
+Component* GameObject::ResolveEntry(size_t& index)
 {
-    Component* component;
-    TaggedObjectPtr<Component>& link = m_Component[index].second;
-    if (link.IsTagged())
+    const uintptr_t word = m_Component[index].second.GetWord();
+    Component* component = ResolveObjectReference<Component>(InstanceID(UInt32(word & ~uintptr_t(1))));
+    // Reading the component alone may have changed the list: its check may
+    // have emptied the entry or taken others out, and its awake, walking
+    // this list, resolves this very entry, which then holds the component.
+    // The entry is the one that still holds the reference or the component
+    // read, where it stood or found again; gone, nothing is written and
+    // nothing is handed out as this game object's.
+    const uintptr_t read = reinterpret_cast<uintptr_t>(component);
+    auto holdsIt = [&](size_t i) {
+        const uintptr_t held = m_Component[i].second.GetWord();
+        return held == word || (component != nullptr && held == read);
+    };
+    if (index >= m_Component.size() || !holdsIt(index))
     {
-        const uintptr_t word = link.GetWord();
-        component = ResolveObjectReference<Component>(link.GetInstanceID());
-        // The list as it is after the read: the entry where it stood, or
-        // found again. Gone (a refused component's), nothing is written, and
-        // nothing is handed out as this game object's.
-        if (index >= m_Component.size() || m_Component[index].second.GetWord() != word)
-        {
-            index = 0;
-            while (index < m_Component.size() && m_Component[index].second.GetWord() != word)
-                index++;
-            if (index == m_Component.size())
-                return nullptr;
-        }
-        m_Component[index].second = component;
+        index = 0;
+        while (index < m_Component.size() && !holdsIt(index))
+            index++;
+        if (index == m_Component.size())
+            return nullptr;
     }
-    else
-    {
-        component = link.Get();
-    }
+    m_Component[index].second = component;
     if (component != nullptr && m_Component[index].first != component->GetClassID())
     {
         TAVRO_REPORT(FormatToString("The game object '%s' records its %s as class %d; corrected", GetName(),
@@ -303,6 +302,43 @@ Component* GameObject::ComponentAt(size_t index)
         m_Component[index].first = component->GetClassID();
     }
     return component;
+}
+
+template<class Matches>
+Component* GameObject::FindComponentWhere(Matches matches)
+{
+    // The records pick, and no component is touched but the one handed out,
+    // until a match is an entry still stored as a reference.
+    const size_t count = m_Component.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        ComponentPair& pair = m_Component[i];
+        if (!matches(pair.first))
+            continue;
+        if (pair.second.IsTagged())
+            return FindComponentFromStoredEntry(i, matches);
+        // An entry emptied in place (a refused component's) holds nothing.
+        if (Component* component = pair.second.GetResolved())
+            return component;
+    }
+    return nullptr;
+}
+
+template<class Matches>
+Component* GameObject::FindComponentFromStoredEntry(size_t index, Matches matches)
+{
+    // Reading a component may change the list: its length is read again.
+    for (size_t i = index; i < m_Component.size(); ++i)
+    {
+        const ClassID recorded = m_Component[i].first;
+        if (!matches(recorded))
+            continue;
+        ClassID classID = recorded;
+        Component* component = RecordedComponentAt(i, classID);
+        if (component != nullptr && (classID == recorded || matches(classID)))
+            return component;
+    }
+    return nullptr;
 }
 
 ClassID GameObject::GetComponentClassIDAtIndex(int index)
@@ -352,30 +388,12 @@ int GameObject::GetComponentIndex(const Component* component)
 
 Component* GameObject::FindComponentDerivedFrom(ClassID classID)
 {
-    // The record picks an entry without touching the component; the
-    // component picked is confirmed.
-    for (size_t i = 0; i < m_Component.size(); ++i)
-    {
-        if (!Object::IsDerivedFrom(m_Component[i].first, classID))
-            continue;
-        Component* component = ComponentAt(i);
-        if (component != nullptr && component->IsDerivedFrom(classID))
-            return component;
-    }
-    return nullptr;
+    return FindComponentWhere([classID](ClassID recorded) { return Object::IsDerivedFrom(recorded, classID); });
 }
 
 Component* GameObject::FindComponentOfExactClass(ClassID classID)
 {
-    for (size_t i = 0; i < m_Component.size(); ++i)
-    {
-        if (m_Component[i].first != classID)
-            continue;
-        Component* component = ComponentAt(i);
-        if (component != nullptr && component->GetClassID() == classID)
-            return component;
-    }
-    return nullptr;
+    return FindComponentWhere([classID](ClassID recorded) { return recorded == classID; });
 }
 
 int GameObject::CountComponentsDerivedFrom(ClassID classID)
@@ -679,14 +697,12 @@ void GameObject::SendMessageToComponents(const MessageIdentifier& message, Messa
     // The length is read again each time: receivers may add components.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        if (!handler.HasMessageCallback(m_Component[i].first, messageID))
+        const ClassID recorded = m_Component[i].first;
+        if (!handler.HasMessageCallback(recorded, messageID))
             continue;
-        // Delivered on the component's own class.
-        Component* component = ComponentAt(i);
-        if (component == nullptr)
-            continue;
-        ClassID classID = component->GetClassID();
-        if (!handler.HasMessageCallback(classID, messageID))
+        ClassID classID = recorded;
+        Component* component = RecordedComponentAt(i, classID);
+        if (component == nullptr || (classID != recorded && !handler.HasMessageCallback(classID, messageID)))
             continue;
         handler.HandleMessage(static_cast<Object*>(component), classID, messageID, data);
         // A receiver may destroy this game object: nothing of it is read after.
@@ -700,11 +716,12 @@ bool GameObject::CanHandleMessage(const MessageIdentifier& message)
     const MessageHandler& handler = GetMessageHandler();
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        if (!handler.HasMessageCallback(m_Component[i].first, message.messageID))
+        const ClassID recorded = m_Component[i].first;
+        if (!handler.HasMessageCallback(recorded, message.messageID))
             continue;
-        Component* component = ComponentAt(i);
-        ClassID classID = component != nullptr ? component->GetClassID() : 0;
-        if (component != nullptr && handler.HasMessageCallback(classID, message.messageID) &&
+        ClassID classID = recorded;
+        Component* component = RecordedComponentAt(i, classID);
+        if (component != nullptr && (classID == recorded || handler.HasMessageCallback(classID, message.messageID)) &&
             handler.CanClassHandleMessage(static_cast<Object*>(component), classID, message.messageID))
             return true;
     }

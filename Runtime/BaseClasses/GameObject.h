@@ -157,18 +157,46 @@ public:
     void InvalidateActiveCache() { m_ActiveCache = 0xFF; }
 
 private:
-    // The entry's component, resolved. Look-ups by class, the message
-    // dispatch and the callers of GetComponentClassIDAtIndex cast a
-    // component on the class its entry records, and a file records it
-    // beside the reference: the first time an entry meets its component,
-    // and each time one is picked by class, a record naming another class
-    // takes the component's own (reported), so that no look-up hands one
-    // class out as another, whichever path (a level's load, an object read
-    // alone, the loading thread) brought either of them in. Resolving may
-    // read the component alone, whose check or awake may change this list:
-    // the result goes to the entry that still holds the reference, wherever
-    // it stands then, and to no other.
-    Component* ComponentAt(size_t index);
+    // The entry's component, resolved. Look-ups by class and the message
+    // dispatch go by the class each entry records, without touching the
+    // component, and a file records it beside the reference: an entry is
+    // stored as a reference and becomes a pointer only here, and the moment
+    // it does, a record naming another class than the component's takes the
+    // component's own (reported). A pointer entry's record is the
+    // component's own from then on, as it is for one added or cloned, so
+    // that no look-up hands one class out as another, whichever path (a
+    // level's load, an object read alone, the loading thread) brought either
+    // of them in.
+    Component* ComponentAt(size_t index)
+    {
+        TaggedObjectPtr<Component>& link = m_Component[index].second;
+        return link.IsTagged() ? ResolveEntry(index) : link.GetResolved();
+    }
+    // Resolves a stored entry. Reading its component alone may change this
+    // list (its check, or its awake walking the list and resolving this
+    // very entry): the component goes to the entry that still holds the
+    // reference, or holds the component already, wherever it stands then,
+    // and `index` is left there; null when no entry does.
+    Component* ResolveEntry(size_t& index);
+    // The entry's component; `classID`, the entry's record on the way in,
+    // is its record after a read that resolved it.
+    Component* RecordedComponentAt(size_t index, ClassID& classID)
+    {
+        TaggedObjectPtr<Component>& link = m_Component[index].second;
+        if (!link.IsTagged())
+            return link.GetResolved();
+        Component* component = ResolveEntry(index);
+        if (component != nullptr)
+            classID = m_Component[index].first;
+        return component;
+    }
+    // The first component whose record matches, a record corrected by the
+    // read that resolved its entry asked again; from the first match still
+    // stored on, the rest of the look-up.
+    template<class Matches>
+    Component* FindComponentWhere(Matches matches);
+    template<class Matches>
+    __attribute__((noinline)) Component* FindComponentFromStoredEntry(size_t index, Matches matches);
     void UpdateActivation(DeactivateOperation operation);
     void PropagateActivation(DeactivateOperation operation, AwakeQueue& awakeQueue);
     // The two halves of one game object's turn in PropagateActivation:

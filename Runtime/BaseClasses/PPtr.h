@@ -97,6 +97,8 @@ public:
     }
     T* operator->() { return Get(); }
     operator T*() { return Get(); }
+    // The target of a reference known to be resolved (not tagged).
+    T* GetResolved() const { return reinterpret_cast<T*>(m_Word); }
 
 private:
     // Resolving may read the target alone, and its check may change the

@@ -61,8 +61,8 @@ GameObject* ProduceCloneWithComponents(GameObject& source, CloneRemapTable& tabl
         if (componentClone == nullptr)
             continue;
         Component* copy = static_cast<Component*>(componentClone);
-        components.push_back(GameObject::ComponentPair(source.GetComponentClassIDAtIndex(i),
-                                                       TaggedObjectPtr<Component>(copy)));
+        // Recorded as the copy's own class, which is the component's.
+        components.push_back(GameObject::ComponentPair(copy->GetClassID(), TaggedObjectPtr<Component>(copy)));
         copy->SetGameObjectInternal(clone);
         table.Insert(component->GetInstanceID(), copy->GetInstanceID());
     }

@@ -631,6 +631,24 @@ bool PersistentManager::IsObjectAvailable(SInt32 instanceID)
 
 int PersistentManager::GetStoredClassID(SInt32 instanceID)
 {
+    // Asked of the integration list first, as LoadObject asks it: the
+    // loading thread holds the main mutex through its whole read, and a
+    // reference followed to an object it has read already, or to a scene
+    // object waiting for its level, is answered without waiting for the rest
+    // of that read. The read object is of the class its file records; a
+    // scene object waiting is not loaded for anyone (-1, leaving the answer
+    // to the load).
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        IntegrationIterator found = FindIntegrationRecord(instanceID);
+        if (found != m_IntegrationList.end())
+        {
+            if (found->sceneObject)
+                return -1;
+            if (found->ready)
+                return found->object != nullptr ? found->object->GetClassID() : -1;
+        }
+    }
     Mutex::AutoLock lock(m_Mutex);
     int fileIndex;
     SInt32 localID;

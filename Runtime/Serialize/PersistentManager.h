@@ -92,7 +92,9 @@ public:
     void MakeObjectUnpersistent(SInt32 instanceID, int mode);
     bool IsObjectAvailable(SInt32 instanceID);
     // The class the object's file records for it, without reading it; -1
-    // where no open file holds it.
+    // where no open file holds it, or for a scene object waiting for its
+    // level. One the loading thread has read is answered from the
+    // integration list, without the main mutex.
     int GetStoredClassID(SInt32 instanceID);
     void Lock() { m_Mutex.Lock(); }
     void Unlock() { m_Mutex.Unlock(); }

@@ -1,3 +1,6 @@
+// Instance-ID look-ups, class derivation tests, message dispatch and look-ups
+// of a component by class.
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -123,6 +126,87 @@ void BM_SendMessageTo10000Components(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SendMessageTo10000Components);
+
+// 1,000 game objects of 8 components: seven plain ones, then the one the
+// look-ups ask for. Each look-up by class beside the same look-up as a loop
+// of our own over the list's records that touches no component but the one
+// it hands out ("ByRecordAlone"): the engine's look-ups test the records the
+// same way, so the pairs should match.
+struct LookUpWorld
+{
+    std::vector<Tavro::GameObject*> gameObjects;
+
+    LookUpWorld()
+    {
+        GetWorld();
+        for (int g = 0; g < 1000; ++g)
+        {
+            Tavro::GameObject* go = Object::Produce<Tavro::GameObject>();
+            for (int c = 0; c < 7; ++c)
+                go->AddComponentInternal(Object::Produce<Tavro::Component>());
+            go->AddComponentInternal(Object::Produce<CountingComponent>());
+            gameObjects.push_back(go);
+        }
+    }
+};
+
+LookUpWorld& GetLookUpWorld()
+{
+    static LookUpWorld world;
+    return world;
+}
+
+// Not inlined, as the engine's look-ups are not: both sides pay one call.
+template<class Matches>
+__attribute__((noinline)) Tavro::Component* FindByRecordAlone(Tavro::GameObject& go, Matches matches)
+{
+    for (Tavro::GameObject::ComponentPair& pair : go.GetComponentContainerInternal())
+    {
+        if (matches(pair.first))
+            return pair.second.Get();
+    }
+    return nullptr;
+}
+
+template<class LookUp>
+void RunLookUps(benchmark::State& state, LookUp lookUp)
+{
+    LookUpWorld& world = GetLookUpWorld();
+    for (auto _ : state)
+    {
+        for (Tavro::GameObject* go : world.gameObjects)
+            benchmark::DoNotOptimize(lookUp(*go));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(world.gameObjects.size()));
+}
+
+void BM_FindComponentOfExactClass(benchmark::State& state)
+{
+    RunLookUps(state, [](Tavro::GameObject& go) { return go.FindComponentOfExactClass(210); });
+}
+BENCHMARK(BM_FindComponentOfExactClass);
+
+void BM_FindComponentOfExactClassByRecordAlone(benchmark::State& state)
+{
+    RunLookUps(state, [](Tavro::GameObject& go) {
+        return FindByRecordAlone(go, [](ClassID recorded) { return recorded == 210; });
+    });
+}
+BENCHMARK(BM_FindComponentOfExactClassByRecordAlone);
+
+void BM_FindComponentDerivedFrom(benchmark::State& state)
+{
+    RunLookUps(state, [](Tavro::GameObject& go) { return go.FindComponentDerivedFrom(210); });
+}
+BENCHMARK(BM_FindComponentDerivedFrom);
+
+void BM_FindComponentDerivedFromByRecordAlone(benchmark::State& state)
+{
+    RunLookUps(state, [](Tavro::GameObject& go) {
+        return FindByRecordAlone(go, [](ClassID recorded) { return Object::IsDerivedFrom(recorded, 210); });
+    });
+}
+BENCHMARK(BM_FindComponentDerivedFromByRecordAlone);
 
 } // namespace
 

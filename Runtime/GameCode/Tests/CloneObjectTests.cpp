@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/CloneObject.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,15 @@ public:
     {
         gAwakes.push_back(std::string(GetName()) + ":" + std::to_string(mode) + ":" +
                           std::to_string(GetHideFlags()));
+        if (gOnAwake)
+            gOnAwake(*this);
     }
+    UInt32 GetSupportedMessages() override { return supported; }
 
+    // What a test has every link do in its awake.
+    static std::function<void(Link&)> gOnAwake;
+
+    UInt32 supported = 0;
     int value;
     PPtr<Object> target;
     std::vector<int> payload;
@@ -51,6 +59,7 @@ void Link::Transfer(TransferFunction& transfer)
     transfer.Transfer(target, "m_Target");
     transfer.Transfer(payload, "m_Payload");
 }
+std::function<void(Link&)> Link::gOnAwake;
 IMPLEMENT_CLASS(Link, 214)
 IMPLEMENT_OBJECT_SERIALIZE(Link)
 
@@ -328,3 +337,144 @@ TEST_F(CloneObjectTest, CloneWithoutAwakeWaitsForTheCallerToWakeIt)
     EXPECT_EQ(Vector3f(0, 1, 0), TransformOf(*copy)->GetPosition());
 }
 } // namespace
+
+namespace
+{
+// Links a file holds for a game object in memory whose list names them, each
+// read alone as a followed reference reads one: made under its ID, naming
+// its game object, and awoken before the load returns.
+struct StoredLink
+{
+    InstanceID id;
+    GameObject* owner;
+    UInt32 supported;
+};
+std::vector<StoredLink> gStoredLinks;
+
+Object* ReadStoredLinkAlone(InstanceID id)
+{
+    for (const StoredLink& stored : gStoredLinks)
+    {
+        if (stored.id != id)
+            continue;
+        Link* link = static_cast<Link*>(Object::CreateByClassID(214, id, kMemBaseObject, kCreateOnMainThread));
+        link->supported = stored.supported;
+        link->SetGameObjectInternal(stored.owner);
+        link->OnAwake(1);
+        return link;
+    }
+    return nullptr;
+}
+
+bool IsStoredLink(const Object& object)
+{
+    for (const StoredLink& stored : gStoredLinks)
+        if (stored.id == object.GetInstanceID())
+            return true;
+    return false;
+}
+} // namespace
+
+// A game object whose list still names its links (as it is read) hands each
+// out on its first use, though reading one alone wakes it, and its awake, as
+// a behaviour's does, walks the whole list and so resolves that very entry
+// before the first use has done with it. The entry handed out null there:
+// the owner's message mask lost that link's bits, a look-up by index or by
+// class found nothing or a later link, and a clone made meanwhile (a
+// script's awake instantiating the prefab that its first read is bringing
+// in) left out the link being read.
+TEST_F(CloneObjectTest, ALinkWhoseAwakeWalksItsGameObjectsListIsHandedOutOnTheFirstUse)
+{
+    static const PersistentObjectCallbacks callbacks = {ReadStoredLinkAlone, nullptr, nullptr, nullptr,
+                                                        nullptr,             nullptr, nullptr};
+    SetPersistentObjectCallbacks(&callbacks);
+    struct Case
+    {
+        const char* what;
+        // The first use, given the game object and the stored links' IDs.
+        std::function<void(GameObject&, const InstanceID*)> use;
+    };
+    GameObject* clone = nullptr;
+    const Case cases[] = {
+        {"the owner's message mask",
+         [](GameObject& go, const InstanceID*) {
+             go.UpdateSupportedMessages();
+             EXPECT_EQ(1u | 2u | 4u, go.GetSupportedMessages());
+         }},
+        {"a look-up by index",
+         [](GameObject& go, const InstanceID* ids) {
+             Tavro::Component* second = go.GetComponentPtrAtIndex(2);
+             ASSERT_NE(nullptr, second);
+             EXPECT_EQ(LookUpObjectInIDMap(ids[1]), second);
+         }},
+        {"a look-up by exact class",
+         [](GameObject& go, const InstanceID* ids) {
+             Tavro::Component* first = go.FindComponentOfExactClass(214);
+             ASSERT_NE(nullptr, first);
+             EXPECT_EQ(LookUpObjectInIDMap(ids[0]), first);
+         }},
+        {"a look-up by a class it derives from",
+         [](GameObject& go, const InstanceID* ids) {
+             EXPECT_EQ(LookUpObjectInIDMap(ids[0]), go.QueryComponent<Link>());
+         }},
+        {"a clone made in the first link's awake, inside the first read",
+         [&clone](GameObject& go, const InstanceID* ids) {
+             const InstanceID cloning = ids[0];
+             Link::gOnAwake = [&clone, &go, cloning](Link& link) {
+                 if (link.GetInstanceID() == cloning && clone == nullptr)
+                     clone = static_cast<GameObject*>(CloneObject(go));
+                 if (IsStoredLink(link))
+                     link.GetGameObjectPtr()->UpdateSupportedMessages();
+             };
+             go.UpdateSupportedMessages();
+             ASSERT_NE(nullptr, clone);
+             ASSERT_EQ(4, clone->GetComponentCount());
+             EXPECT_EQ(kTransformClassID, clone->GetComponentPtrAtIndex(0)->GetClassID());
+             for (int i = 1; i < 4; i++)
+             {
+                 Tavro::Component* copy = clone->GetComponentPtrAtIndex(i);
+                 ASSERT_NE(nullptr, copy) << i;
+                 EXPECT_EQ(214, copy->GetClassID()) << i;
+                 EXPECT_EQ(clone, copy->GetGameObjectPtr()) << i;
+                 EXPECT_FALSE(IsStoredLink(*copy)) << i;
+             }
+         }},
+    };
+    InstanceID nextID = 2000000;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* go = Make("Prefab");
+        InstanceID ids[3];
+        gStoredLinks.clear();
+        for (int i = 0; i < 3; i++)
+        {
+            ids[i] = nextID;
+            nextID += 2;
+            gStoredLinks.push_back({ids[i], go, 1u << i});
+            GameObject::ComponentPair entry(214, TaggedObjectPtr<Tavro::Component>());
+            entry.second.SetTaggedInstanceID(ids[i]);
+            go->GetComponentContainerInternal().push_back(entry);
+        }
+        Link::gOnAwake = [](Link& link) {
+            if (IsStoredLink(link))
+                link.GetGameObjectPtr()->UpdateSupportedMessages();
+        };
+        clone = nullptr;
+        c.use(*go, ids);
+        Link::gOnAwake = nullptr;
+        if (clone != nullptr)
+            Track(clone);
+
+        // Each link read once and listed where the file put it.
+        ASSERT_EQ(4, go->GetComponentCount());
+        for (int i = 0; i < 3; i++)
+        {
+            Object* read = LookUpObjectInIDMap(ids[i]);
+            ASSERT_NE(nullptr, read) << i;
+            EXPECT_EQ(read, go->GetComponentPtrAtIndex(i + 1)) << i;
+        }
+    }
+    gStoredLinks.clear();
+    SetPersistentObjectCallbacks(nullptr);
+}

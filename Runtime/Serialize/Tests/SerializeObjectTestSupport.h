@@ -48,13 +48,25 @@ inline void (*&ThreadAwakeHook())(SerTestBase&)
     return hook;
 }
 
+// Run by every test object's OnAwake after it is logged, when set.
+inline void (*&AwakeHook())(SerTestBase&)
+{
+    static void (*hook)(SerTestBase&) = nullptr;
+    return hook;
+}
+
 // The fields every test object serializes: scalars, a string, an array and
 // two references (one strong).
 class SerTestBase : public Object
 {
 public:
     SerTestBase(MemLabelId label, int classID) : Object(label), m_ClassID(classID) {}
-    void OnAwake(int mode) override { AwakeLog().push_back({GetInstanceID(), m_ClassID, mode}); }
+    void OnAwake(int mode) override
+    {
+        AwakeLog().push_back({GetInstanceID(), m_ClassID, mode});
+        if (AwakeHook() != nullptr)
+            AwakeHook()(*this);
+    }
     void ThreadAwake() override
     {
         ThreadAwakeLog().push_back(GetInstanceID());

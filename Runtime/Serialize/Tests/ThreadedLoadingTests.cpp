@@ -706,3 +706,127 @@ TEST_F(ThreadedLoadingTests, MeetingTheLoadingThreadInAThreadAwakeStallsTheInteg
         Manager().SetIntegrationAllowed(false);
     }
 }
+
+namespace
+{
+// The follow a case makes of a record handed over, and what it found.
+SInt32 gFollowedInAwakeOf = 0;
+SInt32 gFollowed = 0;
+Object* gFoundInAwake = nullptr;
+
+void FollowInAwake(SerTestBase& object)
+{
+    if (object.GetInstanceID() == gFollowedInAwakeOf)
+        gFoundInAwake = ResolveObjectReference<Object>(gFollowed);
+}
+
+bool ResumedYet()
+{
+    std::lock_guard<std::mutex> lock(gPauseMutex);
+    return gResumed;
+}
+} // namespace
+
+// While the loading thread reads on (held here in the ThreadAwake of the
+// second batch's first object, with the main mutex), a reference the main
+// thread follows to an object of the batch it has handed over is answered
+// at once from the integration list, as the load answers it: a followed
+// reference asked the file for the object's class first, under the main
+// mutex, and so waited for the rest of the read; a game object integrated
+// before its components, resolving them in its awake, made that integration
+// step as long as the reads. A watchdog lets the thread go on after a while,
+// so that a follow that waits shows as an answer that came after it.
+TEST_F(ThreadedLoadingTests, AReferenceFollowedToAHandedOverObjectIsAnsweredWhileTheLoadingThreadReadsOn)
+{
+    struct Case
+    {
+        const char* what;
+        // Follows the reference to `followed` (an object of the first
+        // batch, not integrated yet) and gives what it found.
+        Object* (*follow)(PersistentManager& manager, SInt32 followed, SInt32 firstOfTheBatch);
+    };
+    const Case cases[] = {
+        {"a reference resolved on the main thread",
+         [](PersistentManager&, SInt32 followed, SInt32) { return ResolveObjectReference<Object>(followed); }},
+        {"a reference that names its class, as a behaviour's script reference",
+         [](PersistentManager&, SInt32 followed, SInt32) {
+             return FindObjectOfClassByIDLocked(followed, kObjectClassID);
+         }},
+        {"a reference followed in the awake of an object integrated before it",
+         [](PersistentManager& manager, SInt32 followed, SInt32 firstOfTheBatch) {
+             gFollowedInAwakeOf = firstOfTheBatch;
+             gFollowed = followed;
+             gFoundInAwake = nullptr;
+             AwakeHook() = FollowInAwake;
+             manager.IntegrateLoadedObjects(60.0f);
+             AwakeHook() = nullptr;
+             EXPECT_EQ(size_t(PersistentManager::kIntegrationHandOverBatch), AwakeLog().size())
+                 << "the integration step took the whole batch handed over";
+             return gFoundInAwake;
+         }},
+    };
+    const int batch = PersistentManager::kIntegrationHandOverBatch;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RestartManager();
+        // Local 1 references the last local, which the request leaves out;
+        // it comes first in the request's second batch, and the loading
+        // thread stops in its ThreadAwake.
+        std::vector<SInt32> locals;
+        for (int local = 1; local <= batch + 3; local++)
+            locals.push_back(local);
+        std::string path = WriteLevel(locals);
+        std::vector<SInt32> request;
+        for (int local = 2; local <= batch + 1; local++)
+            request.push_back(Manager().PathAndLocalIDToInstanceID(path, local));
+        request.push_back(Manager().PathAndLocalIDToInstanceID(path, 1));
+        request.push_back(Manager().PathAndLocalIDToInstanceID(path, batch + 2));
+        gPauseIn = request[batch];
+        gPaused = false;
+        gResumed = false;
+        ThreadAwakeHook() = PauseAfterFollowingTheReference;
+
+        std::promise<void> finished;
+        std::future<void> loaderDone = finished.get_future();
+        std::thread loader([&] {
+            Manager().LoadObjectsThreadedAndIntegrate(request.data(), int(request.size()), nullptr, nullptr);
+            finished.set_value();
+        });
+        std::promise<void> answered;
+        std::future<void> answer = answered.get_future();
+        std::thread watchdog([&] {
+            if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+                Resume();
+        });
+        bool paused = WaitUntilPaused();
+        EXPECT_TRUE(paused);
+        if (!paused)
+            Resume();
+
+        const SInt32 followed = request[5];
+        Object* found = c.follow(Manager(), followed, request[0]);
+        const bool answeredWhileReading = !ResumedYet();
+        answered.set_value();
+        watchdog.join();
+        EXPECT_TRUE(answeredWhileReading) << "the follow waited for the loading thread's read";
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(found, LookUpObjectInIDMap(followed));
+        EXPECT_EQ(SInt32(7), static_cast<SerTestBase*>(found)->m_Value);
+        EXPECT_EQ(1, CountAwakenings(followed));
+
+        Resume();
+        while (loaderDone.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            Manager().IntegrateLoadedObjects(60.0f);
+        loader.join();
+        ThreadAwakeHook() = nullptr;
+        Manager().IntegrateLoadedObjects(60.0f);
+        // Every object once, the followed one in its place no more.
+        EXPECT_EQ(request.size() + 1, AwakeLog().size());
+        for (SInt32 id : request)
+            EXPECT_EQ(1, CountAwakenings(id));
+        EXPECT_FALSE(Manager().HasPendingIntegration());
+        AwakeLog().clear();
+        ThreadAwakeLog().clear();
+    }
+}
