@@ -295,3 +295,49 @@ TEST(MessageData, CarriesEachParameterKind)
     data.SetPointer(kMessageParameterVector3, vector);
     EXPECT_EQ(vector, data.GetPointer());
 }
+
+namespace
+{
+// Lists the component under a stored entry, as a file gives it: its ID and
+// the class the file records beside it.
+void ListStored(GameObject& go, Component& component, ClassID recorded)
+{
+    component.SetGameObjectInternal(&go);
+    GameObject::ComponentPair entry(recorded, TaggedObjectPtr<Component>());
+    entry.second.SetTaggedInstanceID(component.GetInstanceID());
+    go.GetComponentContainerInternal().push_back(entry);
+}
+} // namespace
+
+// A stored entry whose file records another class than its component's is
+// corrected as the dispatch resolves it, and the message goes by the
+// component's own class: not to a script's generic handler for a plain
+// component, nor to a handler of the recorded class for a component that
+// has none.
+TEST_F(MessageTest, AStoredEntryRecordedAsAnotherClassIsDeliveredOnItsComponentsOwnClass)
+{
+    Build();
+    GameObject* go = MakeGameObject("Stored", {});
+    RecordingComponent* recording = Object::Produce<RecordingComponent>();
+    recording->label = "recording";
+    ListStored(*go, *recording, kScriptLikeComponentClassID);
+    MismatchComponent* mismatch = Object::Produce<MismatchComponent>();
+    ListStored(*go, *mismatch, kRecordingComponentClassID);
+    gReceived.clear();
+
+    LogCapture log;
+    MessageData none;
+    go->SendMessageToComponents(kApplicationQuit, none);
+    EXPECT_EQ(std::vector<std::string>{"recording:quit"}, gReceived);
+    EXPECT_EQ(kRecordingComponentClassID, go->GetComponentContainerInternal()[0].first);
+    EXPECT_EQ(kMismatchComponentClassID, go->GetComponentContainerInternal()[1].first);
+    EXPECT_TRUE(log.Contains("The game object 'Stored' records its")) << log.Text();
+
+    GameObject* scripted = MakeGameObject("Scripted", {});
+    MismatchComponent* plain = Object::Produce<MismatchComponent>();
+    ListStored(*scripted, *plain, kScriptLikeComponentClassID);
+    EXPECT_FALSE(scripted->CanHandleMessage(kPreRender));
+    EXPECT_EQ(plain, scripted->GetComponentPtrAtIndex(0));
+    DestroyGameObject(go);
+    DestroyGameObject(scripted);
+}
