@@ -37,6 +37,26 @@ protected:
         return path;
     }
 
+    // A level of a batch and three assets (local IDs 1 and up, each value its
+    // local ID) and a request of all but the last, which local 1 references:
+    // the first batch is locals 2 to a batch and one, the second begins with
+    // local 1. The loading thread is set to stop in local 1's ThreadAwake
+    // once it has followed that reference. Gives the last local's ID.
+    SInt32 WriteLevelStoppingInTheSecondBatch(std::vector<SInt32>& request)
+    {
+        const int batch = PersistentManager::kIntegrationHandOverBatch;
+        std::vector<SInt32> locals;
+        for (int local = 1; local <= batch + 3; local++)
+            locals.push_back(local);
+        std::string path = WriteLevel(locals);
+        request.clear();
+        for (int local = 2; local <= batch + 1; local++)
+            request.push_back(Manager().PathAndLocalIDToInstanceID(path, local));
+        request.push_back(Manager().PathAndLocalIDToInstanceID(path, 1));
+        request.push_back(Manager().PathAndLocalIDToInstanceID(path, batch + 2));
+        return Manager().PathAndLocalIDToInstanceID(path, batch + 3);
+    }
+
     // A level of `length` assets at local IDs 1 and up, each referencing the
     // next strongly; each asset's value is its local ID.
     std::string WriteChain(int length)
@@ -629,18 +649,8 @@ TEST_F(ThreadedLoadingTests, MeetingTheLoadingThreadInAThreadAwakeStallsTheInteg
     {
         SCOPED_TRACE(c.name);
         RestartManager();
-        // Local 1 references the last local, which the request leaves out;
-        // it comes first in the request's second batch.
-        std::vector<SInt32> locals;
-        for (int local = 1; local <= batch + 3; local++)
-            locals.push_back(local);
-        std::string path = WriteLevel(locals);
         std::vector<SInt32> request;
-        for (int local = 2; local <= batch + 1; local++)
-            request.push_back(Manager().PathAndLocalIDToInstanceID(path, local));
-        request.push_back(Manager().PathAndLocalIDToInstanceID(path, 1));
-        request.push_back(Manager().PathAndLocalIDToInstanceID(path, batch + 2));
-        const SInt32 followed = Manager().PathAndLocalIDToInstanceID(path, batch + 3);
+        const SInt32 followed = WriteLevelStoppingInTheSecondBatch(request);
         gPauseIn = request[batch];
         gPaused = false;
         gResumed = false;
@@ -770,18 +780,8 @@ TEST_F(ThreadedLoadingTests, AReferenceFollowedToAHandedOverObjectIsAnsweredWhil
     {
         SCOPED_TRACE(c.what);
         RestartManager();
-        // Local 1 references the last local, which the request leaves out;
-        // it comes first in the request's second batch, and the loading
-        // thread stops in its ThreadAwake.
-        std::vector<SInt32> locals;
-        for (int local = 1; local <= batch + 3; local++)
-            locals.push_back(local);
-        std::string path = WriteLevel(locals);
         std::vector<SInt32> request;
-        for (int local = 2; local <= batch + 1; local++)
-            request.push_back(Manager().PathAndLocalIDToInstanceID(path, local));
-        request.push_back(Manager().PathAndLocalIDToInstanceID(path, 1));
-        request.push_back(Manager().PathAndLocalIDToInstanceID(path, batch + 2));
+        WriteLevelStoppingInTheSecondBatch(request);
         gPauseIn = request[batch];
         gPaused = false;
         gResumed = false;
