@@ -156,14 +156,27 @@ LookUpWorld& GetLookUpWorld()
     return world;
 }
 
-// Not inlined, as the engine's look-ups are not: both sides pay one call.
-template<class Matches>
-__attribute__((noinline)) Tavro::Component* FindByRecordAlone(Tavro::GameObject& go, Matches matches)
+// The look-ups as loops over the records alone, the first match's entry
+// handed out; not inlined and given the class at run time, as the engine's
+// look-ups are.
+__attribute__((noinline)) Tavro::Component* FindOfExactClassByRecordAlone(Tavro::GameObject& go, ClassID classID)
 {
-    for (Tavro::GameObject::ComponentPair& pair : go.GetComponentContainerInternal())
+    Tavro::GameObject::Container& list = go.GetComponentContainerInternal();
+    for (size_t i = 0; i < list.size(); ++i)
     {
-        if (matches(pair.first))
-            return pair.second.Get();
+        if (list[i].first == classID)
+            return list[i].second.Get();
+    }
+    return nullptr;
+}
+
+__attribute__((noinline)) Tavro::Component* FindDerivedFromByRecordAlone(Tavro::GameObject& go, ClassID classID)
+{
+    Tavro::GameObject::Container& list = go.GetComponentContainerInternal();
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (Object::IsDerivedFrom(list[i].first, classID))
+            return list[i].second.Get();
     }
     return nullptr;
 }
@@ -172,39 +185,37 @@ template<class LookUp>
 void RunLookUps(benchmark::State& state, LookUp lookUp)
 {
     LookUpWorld& world = GetLookUpWorld();
+    ClassID classID = 210;
+    benchmark::DoNotOptimize(classID);
     for (auto _ : state)
     {
         for (Tavro::GameObject* go : world.gameObjects)
-            benchmark::DoNotOptimize(lookUp(*go));
+            benchmark::DoNotOptimize(lookUp(*go, classID));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(world.gameObjects.size()));
 }
 
 void BM_FindComponentOfExactClass(benchmark::State& state)
 {
-    RunLookUps(state, [](Tavro::GameObject& go) { return go.FindComponentOfExactClass(210); });
+    RunLookUps(state, [](Tavro::GameObject& go, ClassID classID) { return go.FindComponentOfExactClass(classID); });
 }
 BENCHMARK(BM_FindComponentOfExactClass);
 
 void BM_FindComponentOfExactClassByRecordAlone(benchmark::State& state)
 {
-    RunLookUps(state, [](Tavro::GameObject& go) {
-        return FindByRecordAlone(go, [](ClassID recorded) { return recorded == 210; });
-    });
+    RunLookUps(state, FindOfExactClassByRecordAlone);
 }
 BENCHMARK(BM_FindComponentOfExactClassByRecordAlone);
 
 void BM_FindComponentDerivedFrom(benchmark::State& state)
 {
-    RunLookUps(state, [](Tavro::GameObject& go) { return go.FindComponentDerivedFrom(210); });
+    RunLookUps(state, [](Tavro::GameObject& go, ClassID classID) { return go.FindComponentDerivedFrom(classID); });
 }
 BENCHMARK(BM_FindComponentDerivedFrom);
 
 void BM_FindComponentDerivedFromByRecordAlone(benchmark::State& state)
 {
-    RunLookUps(state, [](Tavro::GameObject& go) {
-        return FindByRecordAlone(go, [](ClassID recorded) { return Object::IsDerivedFrom(recorded, 210); });
-    });
+    RunLookUps(state, FindDerivedFromByRecordAlone);
 }
 BENCHMARK(BM_FindComponentDerivedFromByRecordAlone);
 
