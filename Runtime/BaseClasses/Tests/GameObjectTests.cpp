@@ -492,3 +492,44 @@ TEST_F(GameObjectTest, TypeTreeNamesTheFields)
     EXPECT_EQ(0x10041, tree.m_Children.front().m_MetaFlag & 0x10041);
     DestroyGameObject(go);
 }
+
+// A look-up by class picks an entry by the class it records, and a stored
+// entry it picks is read and its record, corrected to the component's own,
+// asked again: a component recorded as another class is not handed out as
+// that class, and the look-up goes on to the next entry that is one.
+TEST_F(GameObjectTest, ALookUpByClassAsksAStoredEntrysRecordAgainOnceItIsRead)
+{
+    struct Case
+    {
+        const char* what;
+        Component* (*lookUp)(GameObject&);
+    };
+    const Case cases[] = {
+        {"of exact class",
+         [](GameObject& go) { return go.FindComponentOfExactClass(kRecordingComponentClassID); }},
+        {"derived from", [](GameObject& go) { return go.FindComponentDerivedFrom(kRecordingComponentClassID); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* go = MakeGameObject("Stored", {});
+        // As a file lists them: a plain component recorded as a recording
+        // one, then a recording one.
+        Component* plain = Object::Produce<MismatchComponent>();
+        RecordingComponent* recording = Object::Produce<RecordingComponent>();
+        for (Component* component : {plain, static_cast<Component*>(recording)})
+        {
+            component->SetGameObjectInternal(go);
+            GameObject::ComponentPair entry(kRecordingComponentClassID, TaggedObjectPtr<Component>());
+            entry.second.SetTaggedInstanceID(component->GetInstanceID());
+            go->GetComponentContainerInternal().push_back(entry);
+        }
+        LogCapture log;
+        EXPECT_EQ(recording, c.lookUp(*go));
+        EXPECT_EQ(kMismatchComponentClassID, go->GetComponentContainerInternal()[0].first);
+        EXPECT_TRUE(log.Contains("The game object 'Stored' records its")) << log.Text();
+        // Resolved now, the entries are trusted as they record.
+        EXPECT_EQ(recording, c.lookUp(*go));
+        DestroyGameObject(go);
+    }
+}

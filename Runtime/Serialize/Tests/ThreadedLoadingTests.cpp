@@ -94,6 +94,11 @@ TEST_F(ThreadedLoadingTests, WholeFileWithPreallocatedIDsWaitsForIntegration)
     EXPECT_EQ(nullptr, LookUpObjectInIDMap(10004));
     EXPECT_TRUE(Manager().IsInstanceIDBeingLoaded(10016));
     EXPECT_TRUE(IsObjectAvailable(10016));
+    // A reference followed to one finds nothing before its level comes in,
+    // and leaves it waiting.
+    EXPECT_EQ(nullptr, ResolveObjectReference<Object>(10016));
+    EXPECT_EQ(-1, Manager().GetStoredClassID(10016));
+    EXPECT_TRUE(Manager().IsInstanceIDBeingLoaded(10016));
 
     // Not allowed: nothing happens.
     Manager().IntegrateLoadedObjects(10.0f);
