@@ -169,8 +169,8 @@ private:
     // of them in.
     Component* ComponentAt(size_t index)
     {
-        TaggedObjectPtr<Component>& link = m_Component[index].second;
-        return link.IsTagged() ? ResolveEntry(index) : link.GetResolved();
+        ClassID recorded = 0;
+        return RecordedComponentAt(index, recorded);
     }
     // Resolves a stored entry. Reading its component alone may change this
     // list (its check, or its awake walking the list and resolving this

@@ -159,23 +159,13 @@ LookUpWorld& GetLookUpWorld()
 // The look-ups as loops over the records alone, the first match's entry
 // handed out; not inlined and given the class at run time, as the engine's
 // look-ups are.
-__attribute__((noinline)) Tavro::Component* FindOfExactClassByRecordAlone(Tavro::GameObject& go, ClassID classID)
+template<bool exact>
+__attribute__((noinline)) Tavro::Component* FindByRecordAlone(Tavro::GameObject& go, ClassID classID)
 {
     Tavro::GameObject::Container& list = go.GetComponentContainerInternal();
     for (size_t i = 0; i < list.size(); ++i)
     {
-        if (list[i].first == classID)
-            return list[i].second.Get();
-    }
-    return nullptr;
-}
-
-__attribute__((noinline)) Tavro::Component* FindDerivedFromByRecordAlone(Tavro::GameObject& go, ClassID classID)
-{
-    Tavro::GameObject::Container& list = go.GetComponentContainerInternal();
-    for (size_t i = 0; i < list.size(); ++i)
-    {
-        if (Object::IsDerivedFrom(list[i].first, classID))
+        if (exact ? list[i].first == classID : Object::IsDerivedFrom(list[i].first, classID))
             return list[i].second.Get();
     }
     return nullptr;
@@ -203,7 +193,7 @@ BENCHMARK(BM_FindComponentOfExactClass);
 
 void BM_FindComponentOfExactClassByRecordAlone(benchmark::State& state)
 {
-    RunLookUps(state, FindOfExactClassByRecordAlone);
+    RunLookUps(state, FindByRecordAlone<true>);
 }
 BENCHMARK(BM_FindComponentOfExactClassByRecordAlone);
 
@@ -215,7 +205,7 @@ BENCHMARK(BM_FindComponentDerivedFrom);
 
 void BM_FindComponentDerivedFromByRecordAlone(benchmark::State& state)
 {
-    RunLookUps(state, FindDerivedFromByRecordAlone);
+    RunLookUps(state, FindByRecordAlone<false>);
 }
 BENCHMARK(BM_FindComponentDerivedFromByRecordAlone);
 
