@@ -338,7 +338,12 @@ void PersistentManager::ReadObjectsThreaded(const SInt32* instanceIDs, int count
             {
                 QueuedRead& read = batch[i - start];
                 // An ID named twice, or read alone meanwhile, is read once.
-                if (read.file == nullptr || m_LoadedSingly.count(ids[i]) != 0)
+                // One named again after the main thread took its first read
+                // in (a reference followed to it integrates it at once) has
+                // left the index, and its object is in the ID map: the main
+                // thread enters it there under this mutex.
+                if (read.file == nullptr || m_LoadedSingly.count(ids[i]) != 0 ||
+                    LookUpObjectInIDMap(ids[i]) != nullptr)
                     continue;
                 read.record = AddIntegrationEntryLocked(ids[i], false);
                 if (read.record != nullptr)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -12,9 +14,62 @@
 
 namespace
 {
+// A loading thread of a case, let go and joined however the case ends: a
+// failed ASSERT returns through the destructor, which lets a thread held in
+// its read go on, integrates on this (the main) thread until the read ends,
+// and joins it. Left joinable, it would end the whole test program.
+class LoadingThread
+{
+public:
+    // `read` runs on the thread; `release` lets a thread held inside it go
+    // on; `ended` runs on the thread once Done() answers true.
+    LoadingThread(PersistentManager& manager, std::function<void()> read, void (*release)() = nullptr,
+                  void (*ended)() = nullptr)
+        : m_Manager(manager), m_Release(release), m_Done(m_Finished.get_future()),
+          m_Thread([this, read, ended] {
+              read();
+              m_Finished.set_value();
+              if (ended != nullptr)
+                  ended();
+          })
+    {
+    }
+    ~LoadingThread() { Finish(); }
+    LoadingThread(const LoadingThread&) = delete;
+    LoadingThread& operator=(const LoadingThread&) = delete;
+
+    bool Done() const { return m_Done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+
+    void Finish()
+    {
+        if (!m_Thread.joinable())
+            return;
+        if (m_Release != nullptr)
+            m_Release();
+        while (m_Done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            m_Manager.IntegrateLoadedObjects(60.0f);
+        m_Thread.join();
+    }
+
+private:
+    PersistentManager& m_Manager;
+    void (*m_Release)();
+    std::promise<void> m_Finished;
+    std::future<void> m_Done;
+    std::thread m_Thread;
+};
+
 class ThreadedLoadingTests : public PersistentFixture
 {
 protected:
+    // A case that failed half-way leaves no hook to the next.
+    void TearDown() override
+    {
+        ThreadAwakeHook() = nullptr;
+        AwakeHook() = nullptr;
+        PersistentFixture::TearDown();
+    }
+
     // A level file with objects at the given local IDs, each an asset whose
     // value is its local ID; the first references the last strongly.
     std::string WriteLevel(const std::vector<SInt32>& localIDs, const std::vector<int>& classes = {})
@@ -415,14 +470,14 @@ TEST_F(ThreadedLoadingTests, ObjectsAreIntegratedWhileTheRestAreRead)
 
     LoadProgress progress;
     progress.total = float(request.size());
-    std::promise<void> finished;
-    std::future<void> loaderDone = finished.get_future();
-    std::thread loader([&] {
-        Manager().LoadObjectsThreadedAndIntegrate(request.data(), int(request.size()), &progress, &WakeAfterBatch);
-        finished.set_value();
-        // Its end also ends the main thread's wait below.
-        WakeAfterBatch();
-    });
+    // Its end also ends the main thread's wait below.
+    LoadingThread loader(
+        Manager(),
+        [&] {
+            Manager().LoadObjectsThreadedAndIntegrate(request.data(), int(request.size()), &progress,
+                                                      &WakeAfterBatch);
+        },
+        ReleaseFirstBatch, WakeAfterBatch);
     ASSERT_TRUE(WaitForBatchWakes(1));
     EXPECT_TRUE(Manager().HasReadyIntegration());
     ConsoleCapture console;
@@ -432,14 +487,14 @@ TEST_F(ThreadedLoadingTests, ObjectsAreIntegratedWhileTheRestAreRead)
     // The next batch is queued, not read.
     EXPECT_FALSE(Manager().HasReadyIntegration());
     EXPECT_TRUE(Manager().IsInstanceIDBeingLoaded(request[PersistentManager::kIntegrationHandOverBatch]));
-    EXPECT_NE(std::future_status::ready, loaderDone.wait_for(std::chrono::seconds(0)));
+    EXPECT_FALSE(loader.Done());
     ReleaseFirstBatch();
 
     // Waits for the loading thread's reads and takes the object it read.
     Object* early = LoadPersistentObject(askedEarly);
     ASSERT_NE(nullptr, early);
     EXPECT_EQ(early, LookUpObjectInIDMap(askedEarly));
-    while (loaderDone.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    while (!loader.Done())
     {
         int seen;
         {
@@ -450,7 +505,7 @@ TEST_F(ThreadedLoadingTests, ObjectsAreIntegratedWhileTheRestAreRead)
         if (!Manager().HasReadyIntegration())
             WaitForBatchWakes(seen + 1);
     }
-    loader.join();
+    loader.Finish();
 
     EXPECT_EQ(size_t(count), ThreadAwakeLog().size());
     EXPECT_EQ(size_t(count), AwakeLog().size());
@@ -792,12 +847,10 @@ TEST_F(ThreadedLoadingTests, AReferenceFollowedToAHandedOverObjectIsAnsweredWhil
         gResumed = false;
         ThreadAwakeHook() = PauseAfterFollowingTheReference;
 
-        std::promise<void> finished;
-        std::future<void> loaderDone = finished.get_future();
-        std::thread loader([&] {
-            Manager().LoadObjectsThreadedAndIntegrate(request.data(), int(request.size()), nullptr, nullptr);
-            finished.set_value();
-        });
+        LoadingThread loader(
+            Manager(),
+            [&] { Manager().LoadObjectsThreadedAndIntegrate(request.data(), int(request.size()), nullptr, nullptr); },
+            Resume);
         std::promise<void> answered;
         std::future<void> answer = answered.get_future();
         std::thread watchdog([&] {
@@ -820,10 +873,7 @@ TEST_F(ThreadedLoadingTests, AReferenceFollowedToAHandedOverObjectIsAnsweredWhil
         EXPECT_EQ(SInt32(7), static_cast<SerTestBase*>(found)->m_Value);
         EXPECT_EQ(1, CountAwakenings(followed));
 
-        Resume();
-        while (loaderDone.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-            Manager().IntegrateLoadedObjects(60.0f);
-        loader.join();
+        loader.Finish();
         ThreadAwakeHook() = nullptr;
         Manager().IntegrateLoadedObjects(60.0f);
         // Every object once, the followed one in its place no more.
@@ -834,4 +884,56 @@ TEST_F(ThreadedLoadingTests, AReferenceFollowedToAHandedOverObjectIsAnsweredWhil
         AwakeLog().clear();
         ThreadAwakeLog().clear();
     }
+}
+
+// The plain loader (a level's preload list, a bundle's) reads a request that
+// names two assets twice (preload data can), each a second time in the
+// next batch. Once the loading thread has read the first batch, the main
+// thread follows a reference to one of them, which integrates it at once,
+// before the next batch is queued; the other is still waiting. Each is read
+// once and awoken once, the one object under its ID.
+TEST_F(ThreadedLoadingTests, AnAssetNamedTwiceIsReadOnceThoughAFollowedReferenceTookItInBetween)
+{
+    const int batch = PersistentManager::kIntegrationHandOverBatch;
+    std::vector<SInt32> locals;
+    for (int local = 1; local <= batch + 10; local++)
+        locals.push_back(local);
+    std::string path = WriteLevel(locals);
+    std::vector<SInt32> request;
+    for (SInt32 local : locals)
+        request.push_back(Manager().PathAndLocalIDToInstanceID(path, local));
+    const SInt32 followed = request[5];
+    const SInt32 waiting = request[6];
+    request.push_back(followed);
+    request.push_back(waiting);
+    // Held in the first batch's last ThreadAwake: the records before it are
+    // read and ready.
+    gPauseIn = request[batch - 1];
+    gPaused = false;
+    gResumed = false;
+    ThreadAwakeHook() = PauseAfterFollowingTheReference;
+    LoadingThread loader(
+        Manager(), [&] { Manager().LoadObjectsThreaded(request.data(), int(request.size()), nullptr); }, Resume);
+    ASSERT_TRUE(WaitUntilPaused());
+    Object* found = ResolveObjectReference<Object>(followed);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(found, LookUpObjectInIDMap(followed));
+    EXPECT_EQ(1, CountAwakenings(followed));
+    loader.Finish();
+    ThreadAwakeHook() = nullptr;
+    Manager().SetIntegrationAllowed(true);
+    Manager().IntegrateLoadedObjects(60.0f);
+    Manager().SetIntegrationAllowed(false);
+    EXPECT_FALSE(Manager().HasPendingIntegration());
+
+    for (SInt32 id : {followed, waiting})
+    {
+        EXPECT_EQ(1, std::count(ThreadAwakeLog().begin(), ThreadAwakeLog().end(), id)) << id;
+        EXPECT_EQ(1, CountAwakenings(id)) << id;
+    }
+    EXPECT_EQ(found, LookUpObjectInIDMap(followed));
+    EXPECT_EQ(locals.size(), ThreadAwakeLog().size());
+    EXPECT_EQ(locals.size(), AwakeLog().size());
+    for (SInt32 id : request)
+        EXPECT_NE(nullptr, LookUpObjectInIDMap(id));
 }
