@@ -273,25 +273,45 @@ void GameObject::SetHideFlags(int flags)
 Component* GameObject::ResolveEntry(size_t& index)
 {
     const uintptr_t word = m_Component[index].second.GetWord();
-    Component* component = ResolveObjectReference<Component>(InstanceID(UInt32(word & ~uintptr_t(1))));
-    // Reading the component alone may have changed the list: its check may
-    // have emptied the entry or taken others out, and its awake, walking
-    // this list, resolves this very entry, which then holds the component.
-    // The entry is the one that still holds the reference or the component
-    // read, where it stood or found again; gone, nothing is written and
-    // nothing is handed out as this game object's.
-    const uintptr_t read = reinterpret_cast<uintptr_t>(component);
-    auto holdsIt = [&](size_t i) {
-        const uintptr_t held = m_Component[i].second.GetWord();
-        return held == word || (component != nullptr && held == read);
-    };
-    if (index >= m_Component.size() || !holdsIt(index))
+    const InstanceID id = InstanceID(UInt32(word & ~uintptr_t(1)));
+    Component* component;
+    // In memory (as the components of a level read whole are), nothing is
+    // read and nothing runs: the entry stands where it stood.
+    if (Object* object = LookUpObjectInIDMap(id))
     {
-        index = 0;
-        while (index < m_Component.size() && !holdsIt(index))
-            index++;
-        if (index == m_Component.size())
-            return nullptr;
+        component = object->IsDerivedFrom(Component::GetClassIDStatic()) ? static_cast<Component*>(object) : nullptr;
+    }
+    else
+    {
+        component = static_cast<Component*>(LoadPersistentObjectOfClass(id, Component::GetClassIDStatic()));
+        // Reading the component alone may have changed the list: its check
+        // may have emptied the entry or taken others out, and its awake,
+        // walking this list, resolves this very entry, which then holds the
+        // component. Its awake may also have destroyed it (a script
+        // replacing itself), and the address read is then freed, or already
+        // that of a component added in its place: only while the ID map
+        // still names it under the entry's ID is the component read alive
+        // and an entry holding its address its own. The map is asked before
+        // the component or any address is looked at; one gone is nothing,
+        // as a refused one is.
+        if (component != nullptr && LookUpObjectInIDMap(id) != component)
+            component = nullptr;
+        // The entry is the one that still holds the reference or the
+        // component read, where it stood or found again; gone, nothing is
+        // written and nothing is handed out as this game object's.
+        const uintptr_t read = reinterpret_cast<uintptr_t>(component);
+        auto holdsIt = [&](size_t i) {
+            const uintptr_t held = m_Component[i].second.GetWord();
+            return held == word || (component != nullptr && held == read);
+        };
+        if (index >= m_Component.size() || !holdsIt(index))
+        {
+            index = 0;
+            while (index < m_Component.size() && !holdsIt(index))
+                index++;
+            if (index == m_Component.size())
+                return nullptr;
+        }
     }
     m_Component[index].second = component;
     if (component != nullptr && m_Component[index].first != component->GetClassID())

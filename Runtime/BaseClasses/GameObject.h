@@ -174,9 +174,11 @@ private:
     }
     // Resolves a stored entry. Reading its component alone may change this
     // list (its check, or its awake walking the list and resolving this
-    // very entry): the component goes to the entry that still holds the
-    // reference, or holds the component already, wherever it stands then,
-    // and `index` is left there; null when no entry does.
+    // very entry, or destroying the component and adding another): the
+    // component goes to the entry that still holds the reference, or holds
+    // the component already, wherever it stands then, and `index` is left
+    // there; null when no entry does, or when the read left no component
+    // under the entry's ID.
     Component* ResolveEntry(size_t& index);
     // The entry's component; `classID`, the entry's record on the way in,
     // is its record after a read that resolved it.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -348,6 +349,7 @@ struct StoredLink
     InstanceID id;
     GameObject* owner;
     UInt32 supported;
+    int value = 0;
 };
 std::vector<StoredLink> gStoredLinks;
 
@@ -359,6 +361,7 @@ Object* ReadStoredLinkAlone(InstanceID id)
             continue;
         Link* link = static_cast<Link*>(Object::CreateByClassID(214, id, kMemBaseObject, kCreateOnMainThread));
         link->supported = stored.supported;
+        link->value = stored.value;
         link->SetGameObjectInternal(stored.owner);
         link->OnAwake(1);
         return link;
@@ -372,6 +375,14 @@ bool IsStoredLink(const Object& object)
         if (stored.id == object.GetInstanceID())
             return true;
     return false;
+}
+
+// The values of the links a send reached, in order.
+std::vector<int> gHeard;
+
+void HearLayersChanged(void* receiver, int, MessageData&)
+{
+    gHeard.push_back(static_cast<Link*>(static_cast<Object*>(receiver))->value);
 }
 } // namespace
 
@@ -474,6 +485,103 @@ TEST_F(CloneObjectTest, ALinkWhoseAwakeWalksItsGameObjectsListIsHandedOutOnTheFi
             ASSERT_NE(nullptr, read) << i;
             EXPECT_EQ(read, go->GetComponentPtrAtIndex(i + 1)) << i;
         }
+    }
+    gStoredLinks.clear();
+    SetPersistentObjectCallbacks(nullptr);
+}
+
+// A link read alone whose awake destroys it at once and adds another (a
+// script replacing itself) leaves its address to the one added, which the
+// pool hands out again. The entry read named the link destroyed and gives
+// nothing: taken by that address for the added link's entry, it had the use
+// that started the read meet the added link twice, so that a clone made
+// then copied it twice (the second copy never filled) and a send delivered
+// to it twice.
+TEST_F(CloneObjectTest, ALinkWhoseAwakeReplacesItselfIsNotHandedOutAsItsReplacement)
+{
+    static const PersistentObjectCallbacks callbacks = {ReadStoredLinkAlone, nullptr, nullptr, nullptr,
+                                                        nullptr,             nullptr, nullptr};
+    SetPersistentObjectCallbacks(&callbacks);
+    RegisterMessageCallback(214, kLayerChanged, HearLayersChanged, 0);
+    BuildMessageHandler();
+    struct Case
+    {
+        const char* what;
+        // The first use of the game object; the values of the links it met.
+        std::function<std::vector<int>(GameObject&)> use;
+    };
+    const Case cases[] = {
+        {"a clone",
+         [this](GameObject& go) {
+             Object* made = CloneObject(go);
+             std::vector<int> copied;
+             if (made == nullptr)
+             {
+                 ADD_FAILURE() << "no clone";
+                 return copied;
+             }
+             GameObject* clone = Track(made);
+             for (int i = 1; i < clone->GetComponentCount(); i++)
+                 copied.push_back(static_cast<Link*>(clone->GetComponentPtrAtIndex(i))->value);
+             return copied;
+         }},
+        {"a send",
+         [](GameObject& go) {
+             gHeard.clear();
+             MessageData data;
+             go.SendMessageToComponents(kLayerChanged, data);
+             return gHeard;
+         }},
+    };
+    InstanceID nextID = 2100000;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* go = Make("Prefab");
+        // As the file lists them: the link that replaces itself, then two.
+        gStoredLinks.clear();
+        for (int value : {100, 101, 102})
+        {
+            gStoredLinks.push_back({nextID, go, 0u, value});
+            GameObject::ComponentPair entry(214, TaggedObjectPtr<Tavro::Component>());
+            entry.second.SetTaggedInstanceID(nextID);
+            go->GetComponentContainerInternal().push_back(entry);
+            nextID += 2;
+        }
+        const InstanceID replacing = gStoredLinks[0].id;
+        const void* freed = nullptr;
+        Link* replacement = nullptr;
+        Link::gOnAwake = [&, replacing](Link& link) {
+            if (link.GetInstanceID() != replacing)
+                return;
+            GameObject& owner = link.GetGameObject();
+            freed = &link;
+            DestroyObjectImmediate(&link, true);
+            replacement = AddLink(owner, 999, nullptr);
+        };
+        const std::vector<int> met = c.use(*go);
+        Link::gOnAwake = nullptr;
+
+        // The case as it is meant: the link destroyed, its address the
+        // replacement's, listed last.
+        ASSERT_EQ(nullptr, LookUpObjectInIDMap(replacing));
+        ASSERT_NE(nullptr, replacement);
+        ASSERT_EQ(freed, static_cast<const void*>(replacement)) << "the pool gave the replacement another address";
+        std::vector<int> listed;
+        for (int i = 1; i < go->GetComponentCount(); i++)
+            listed.push_back(static_cast<Link*>(go->GetComponentPtrAtIndex(i))->value);
+        ASSERT_EQ((std::vector<int>{101, 102, 999}), listed);
+
+        // Each link met once at most, none but those listed.
+        std::string metText;
+        for (int value : met)
+            metText += std::to_string(value) + " ";
+        for (int value : met)
+        {
+            EXPECT_EQ(1, std::count(listed.begin(), listed.end(), value)) << value << " is not listed; met " << metText;
+            EXPECT_EQ(1, std::count(met.begin(), met.end(), value)) << value << " met again; met " << metText;
+        }
+        EXPECT_EQ(1, std::count(met.begin(), met.end(), 999)) << "met " << metText;
     }
     gStoredLinks.clear();
     SetPersistentObjectCallbacks(nullptr);
