@@ -2,8 +2,8 @@
 # Runs every libFuzzer target of a fuzz build (see docs/testing.md) for the
 # given seconds each, on its seeds, keeping the inputs each finds in a corpus
 # folder of its own under the work folder; stops at the first target that
-# finds a fault (libFuzzer writes the input as crash-*, leak-* or timeout-*
-# in the current directory).
+# finds a fault (libFuzzer writes the input as crash-*, oom-*, leak-* or
+# timeout-* in the current directory).
 # usage: fuzz/run.sh [fuzz build folder] [seconds per target] [work folder]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,24 +22,38 @@ for generated in mesh_asset navtiles serialized_file web_download web_stream; do
     "$fuzz/$generated/${generated}_seeds" "$work/seeds/$generated" >/dev/null
 done
 
-# run <target> <seed folder>...
+# run <target> <allocation limit in MiB> <seed folder>...
+# One allocation past the limit is a fault (libFuzzer reports an
+# out-of-memory "malloc(N)" and writes the input as oom-*): each target's
+# limit lies just above the largest single allocation a legitimate input may
+# need, so that a reader reserving what its input only claims is caught at
+# once, not only when the claim passes the machine's memory.
 run() {
-    target="$1"; shift
+    target="$1"; limit="$2"; shift 2
     mkdir -p "$work/corpus/$target"
-    echo "fuzz/run.sh: $target for $seconds s"
+    echo "fuzz/run.sh: $target for $seconds s, allocations up to $limit MiB"
     "$fuzz/$target/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
-        "$work/corpus/$target" "$@"
+        -malloc_limit_mb="$limit" "$work/corpus/$target" "$@"
 }
 
-run audio_decode "$root/fuzz/audio_decode/corpus"
-run data_sources "$root/fuzz/data_sources/corpus"
-run load_image "$root/fuzz/load_image/corpus"
-run mesh_asset "$work/seeds/mesh_asset"
-run navtiles "$work/seeds/navtiles"
-# The inputs of the faults it found run first, beside its seeds.
-run scene_loading "$fuzz/scene_loading/seeds" "$root/fuzz/scene_loading/regressions"
-run serialized_file "$root/fuzz/serialized_file/corpus" "$work/seeds/serialized_file"
-run shader_text "$root/External/lumerka/Library/Tests/Shaders"
-run web_download "$work/seeds/web_download"
-run web_stream "$work/seeds/web_stream"
+# The limits, as the test suite's replays have them (fuzz/replay). A clip
+# holds at most 256 MiB of float samples; an image, or a level of a texture
+# of a level or a bundle, at most 10000x10000 ARGB32 (381.5 MiB). What the
+# other readers allocate is what their input holds, a few times over at
+# most: 64 MiB is far above any input of a run.
+clip=257
+image=382
+input=64
+
+# The inputs of the faults a target found run first, beside its seeds.
+run audio_decode $clip "$root/fuzz/audio_decode/regressions" "$root/fuzz/audio_decode/corpus"
+run data_sources $input "$root/fuzz/data_sources/corpus"
+run load_image $image "$root/fuzz/load_image/regressions" "$root/fuzz/load_image/corpus"
+run mesh_asset $input "$work/seeds/mesh_asset"
+run navtiles $input "$work/seeds/navtiles"
+run scene_loading $image "$root/fuzz/scene_loading/regressions" "$fuzz/scene_loading/seeds"
+run serialized_file $image "$root/fuzz/serialized_file/corpus" "$work/seeds/serialized_file"
+run shader_text $input "$root/External/lumerka/Library/Tests/Shaders"
+run web_download $image "$work/seeds/web_download"
+run web_stream $image "$work/seeds/web_stream"
 echo "fuzz/run.sh: every target ran; the corpora are in $work/corpus"

@@ -95,6 +95,26 @@ bool ReserveFrames(DecodedSound& out, uint64_t frames)
     return true;
 }
 
+// Every decoder's one way to add samples: false, and nothing added, when
+// they do not fit in the clip. A sound can run past the length its header
+// gave (a tracker song that plays on past its reported duration, an MPEG
+// estimate): the vector then grows by doubling, but never past the clip's
+// limit, where the vector's own doubling would reserve up to twice the bound
+// that AudioDecoders.h promises.
+bool AppendSamples(DecodedSound& out, const float* samples, size_t count)
+{
+    if (!FitsInClip(out, count))
+        return false;
+    const size_t needed = out.samples.size() + count;
+    if (needed > out.samples.capacity())
+    {
+        const uint64_t doubled = std::max(uint64_t(needed), uint64_t(out.samples.capacity()) * 2);
+        out.samples.reserve(size_t(std::min(doubled, ClipSampleLimit(out.frequency, out.channels))));
+    }
+    out.samples.insert(out.samples.end(), samples, samples + count);
+    return true;
+}
+
 Result DecodeWithSndfile(const uint8_t* data, size_t size, int type, const CreateSoundInfo& info, DecodedSound& out)
 {
     MemoryFile file = {data, size, 0};
@@ -146,12 +166,11 @@ Result DecodeWithSndfile(const uint8_t* data, size_t size, int type, const Creat
                 sf_count_t n = sndfile->sf_readf_float(sound, block, framesPerBlock);
                 if (n <= 0)
                     break;
-                if (!FitsInClip(out, uint64_t(n) * uint64_t(out.channels)))
+                if (!AppendSamples(out, block, size_t(n) * size_t(out.channels)))
                 {
                     result = kErrSoundTooLong;
                     break;
                 }
-                out.samples.insert(out.samples.end(), block, block + n * out.channels);
             }
             if (result == kOk && sndfile->sf_error(sound) != SF_ERR_NO_ERROR)
                 result = kErrFileBad;
@@ -226,14 +245,19 @@ Result DecodeVorbis(const uint8_t* data, size_t size, DecodedSound& out)
                 result = kErrFormat;
                 break;
             }
-            if (!FitsInClip(out, uint64_t(n) * uint64_t(out.channels)))
+            // Interleaved a block of frames at a time.
+            float block[4096];
+            const long framesPerBlock = long(4096 / out.channels);
+            for (long first = 0; first < n && result == kOk; first += framesPerBlock)
             {
-                result = kErrSoundTooLong;
-                break;
+                const long frames = std::min(framesPerBlock, n - first);
+                float* sample = block;
+                for (long i = first; i < first + frames; ++i)
+                    for (int c = 0; c < out.channels; ++c)
+                        *sample++ = pcm[c][i];
+                if (!AppendSamples(out, block, size_t(sample - block)))
+                    result = kErrSoundTooLong;
             }
-            for (long i = 0; i < n; ++i)
-                for (int c = 0; c < out.channels; ++c)
-                    out.samples.push_back(pcm[c][i]);
         }
     }
     vorbisApi->ov_clear(&vorbis);
@@ -305,12 +329,11 @@ Result DecodeMpeg(const uint8_t* data, size_t size, DecodedSound& out)
             size_t done = 0;
             int status = mpg->mpg123_read(handle, reinterpret_cast<unsigned char*>(block), sizeof(block), &done);
             size_t count = done / sizeof(float);
-            if (!FitsInClip(out, count))
+            if (!AppendSamples(out, block, count))
             {
                 result = kErrSoundTooLong;
                 break;
             }
-            out.samples.insert(out.samples.end(), block, block + count);
             if (status == MPG123_DONE)
                 break;
             if (status == MPG123_NEW_FORMAT)
@@ -405,12 +428,11 @@ Result DecodeTracker(const uint8_t* data, size_t size, int type, DecodedSound& o
         size_t n = openmpt->openmpt_module_read_interleaved_float_stereo(module, kTrackerRate, kBlock, block);
         if (n == 0)
             break;
-        if (!FitsInClip(out, uint64_t(n) * 2))
+        if (!AppendSamples(out, block, n * 2))
         {
             result = kErrSoundTooLong;
             break;
         }
-        out.samples.insert(out.samples.end(), block, block + n * 2);
     }
     openmpt->openmpt_module_destroy(module);
     return result;

@@ -36,7 +36,8 @@ Result DecodeSound(const uint8_t* data, size_t size, int type, const CreateSound
 // never more than kMaxDecodedSamples samples (256 MB of floats). A longer
 // sound is refused with kErrSoundTooLong before or while it is decoded, so a
 // corrupt header or a small tracker module that plays for hours cannot make
-// the kit allocate or render without bound.
+// the kit allocate or render without bound; nor does the samples' buffer
+// grow past a clip's limit while a sound runs past the length it gave.
 const uint64_t kMaxClipSeconds = 600;
 const uint64_t kMaxDecodedSamples = uint64_t(1) << 26;
 // The samples (all channels) a clip of this rate and channel count may hold.

@@ -35,7 +35,54 @@ const uint8_t kImagePlaceholderRGB24[192] = {
 
 namespace
 {
+// The largest image side either decoder takes, refused from the file's
+// header, before the libraries reserve anything for the image.
+const unsigned kMaxImageSide = 10000;
+
 // ---- PNG ----
+
+// What a PNG's decode may take beside what its bytes back: libpng's and
+// zlib's state and window, two rows of the widest image taken (10000 pixels
+// of 16-bit RGBA with a filler, 80 KB each) and the gamma tables.
+const size_t kPNGWorkingBytes = 256 * 1024;
+
+// Whether every chunk up to the first IEND lies inside the bytes. libpng
+// takes a buffer of the length a chunk claims before it reads the chunk, and
+// flags a length past its limit only as a benign error, which a read struct
+// lets pass as a warning. An image that decodes has every chunk up to IEND
+// whole (libpng reads them all, and stops at IEND), so this refuses nothing
+// that would decode.
+bool PNGChunksFit(const uint8_t* bytes, size_t size)
+{
+    size_t offset = 8;
+    while (size - offset >= 12)
+    {
+        const uint8_t* chunk = bytes + offset;
+        const size_t length = size_t(chunk[0]) << 24 | size_t(chunk[1]) << 16 | size_t(chunk[2]) << 8 | chunk[3];
+        if (length > size - offset - 12)
+            return false;
+        offset += 12 + length;
+        if (memcmp(chunk + 4, "IEND", 4) == 0)
+            return true;
+    }
+    return false;
+}
+
+// libpng's allocations, each refused past what the input can back: a
+// backstop for the sizes claimed inside a chunk (an ICC profile's length)
+// and for text that inflates past the file. libpng then drops the ancillary
+// chunk it was reading, as it drops any it cannot keep, and the image
+// decodes without it.
+png_voidp AllocateForPNG(png_structp png, png_alloc_size_t size)
+{
+    const size_t cap = *static_cast<const size_t*>(png_get_mem_ptr(png));
+    return size <= cap ? malloc(size) : nullptr;
+}
+
+void FreeForPNG(png_structp, png_voidp ptr)
+{
+    free(ptr);
+}
 
 struct PNGMemoryReader
 {
@@ -99,7 +146,7 @@ bool DecodePNGKernel(png_structp png, png_infop info, PNGMemoryReader* reader, D
         png_set_gamma(png, 2.0, fileGamma);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t(width) * 4 || width > 10000 || height > 10000)
+    if (png_get_rowbytes(png, info) != size_t(width) * 4 || width > kMaxImageSide || height > kMaxImageSide)
         png_error(png, "unexpected PNG layout");
     uint8_t* pixels = target(user, int(width), int(height));
     if (pixels == nullptr)
@@ -226,6 +273,14 @@ bool DecodeJPEGKernel(const JpegApi& jpeg, jpeg_decompress_struct* info, JPEGErr
     jpeg.jpeg_CreateDecompress(info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
     SetJPEGMemorySource(jpeg, info, bytes, size);
     jpeg.jpeg_read_header(info, TRUE);
+    // Before jpeg_start_decompress, which for a progressive file reserves
+    // and fills the coefficients of the whole image: a few hundred bytes
+    // claiming 65500 x 65500 would ask for 25 GB.
+    if (info->image_width > kMaxImageSide || info->image_height > kMaxImageSide)
+    {
+        jpeg.jpeg_destroy_decompress(info);
+        return false;
+    }
     if (info->num_components == 3)
         info->out_color_space = JCS_RGB;
     jpeg.jpeg_start_decompress(info);
@@ -235,7 +290,8 @@ bool DecodeJPEGKernel(const JpegApi& jpeg, jpeg_decompress_struct* info, JPEGErr
         return false;
     }
     const JDIMENSION width = info->output_width, height = info->output_height;
-    uint8_t* pixels = width <= 10000 && height <= 10000 ? target(user, int(width), int(height)) : nullptr;
+    // No scaling is asked for: the output has the header's size, checked above.
+    uint8_t* pixels = target(user, int(width), int(height));
     if (pixels == nullptr)
     {
         jpeg.jpeg_destroy_decompress(info);
@@ -323,7 +379,11 @@ bool DecodePNGToARGB32(const uint8_t* bytes, size_t size, DecodeTargetFunction t
 {
     if (bytes == nullptr || size < 8 || png_sig_cmp(const_cast<png_bytep>(bytes), 0, 8) != 0)
         return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGErrorJump, PNGIgnoreWarning);
+    if (!PNGChunksFit(bytes, size))
+        return false;
+    size_t allocationCap = kPNGWorkingBytes + size;
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PNGErrorJump, PNGIgnoreWarning,
+                                               &allocationCap, AllocateForPNG, FreeForPNG);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -332,6 +392,11 @@ bool DecodePNGToARGB32(const uint8_t* bytes, size_t size, DecodeTargetFunction t
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
+    // A size past the decoders' limit is refused with the header, before
+    // libpng reserves its rows; a profile or text past the cap is dropped
+    // before it is inflated.
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_chunk_malloc_max(png, allocationCap);
     PNGMemoryReader reader = {bytes, size};
     const bool ok = DecodePNGKernel(png, info, &reader, target, user);
     png_destroy_read_struct(&png, &info, nullptr);

@@ -3,6 +3,11 @@
 // PNG and JPEG bytes into a Texture2D, and PNG encoding of images. The
 // library calls live in C-style routines whose frames own no C++ objects, so
 // the libraries' error jumps never skip a destructor.
+// The bytes come from outside (Texture2D.LoadImage, downloads) and are
+// checked here: an image past 10000 on a side is refused from its header,
+// a PNG chunk longer than the bytes left is refused before libpng reads it,
+// and no buffer libpng takes passes the file's size and a fixed allowance
+// for its working state.
 
 #include <cstddef>
 #include <cstdint>

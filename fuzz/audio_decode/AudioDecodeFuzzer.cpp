@@ -1,5 +1,7 @@
 // The first byte picks the decoder (its type hint), the rest are the encoded
-// bytes; every input must end in a sound or a kit error, never a crash.
+// bytes; every input must end in a sound or a kit error, never a crash, and
+// no allocation past a clip's limit (256 MB): the test suite replays
+// regressions/ through this file with that limit (fuzz/replay).
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     info.format = AudioKit::kFormatPCM16;
     info.defaultFrequency = 22050;
     info.numChannels = 1 + data[0] / 5 % 2;
-    uint32_t mode = AudioKit::kModeOpenMemory | (info.suggestedSoundType == AudioKit::kSoundTypeRaw ? AudioKit::kModeOpenRaw : 0);
+    uint32_t mode = AudioKit::kModeOpenMemory;
+    if (info.suggestedSoundType == AudioKit::kSoundTypeRaw)
+        mode |= AudioKit::kModeOpenRaw;
     AudioKit::Sound* sound = nullptr;
     if (system->CreateSound(nullptr, mode, &info, sound) == AudioKit::kOk)
     {

@@ -2,7 +2,9 @@
 // then JPEG, each into a buffer of the size the header claims (sizes past
 // 10000 are refused before anything is allocated). Every input must end in
 // a decoded image or a refusal, never a crash, a leak or a jump over C++
-// frames.
+// frames, and no allocation past the pixels at that limit (400 MB): the test
+// suite replays regressions/ through this file with that limit
+// (fuzz/replay).
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include "Platform/AudioKit/AudioDecoders.h"
 #include "Platform/AudioKit/AudioOutput.h"
 #include "Platform/AudioKit/TestSupport/AudioKitTestSupport.h"
+#include "Runtime/Allocator/TestSupport/AllocationProbe.h"
 
 using namespace AudioKit;
 using namespace AudioKitTest;
@@ -414,6 +417,33 @@ TEST(AudioKit, SoundsLongerThanAClipHoldsAreRefused)
     EXPECT_EQ(kMaxClipSeconds * 44100 * 2, ClipSampleLimit(44100, 2));
     EXPECT_EQ(kMaxDecodedSamples, ClipSampleLimit(192000, 8));
     EXPECT_EQ(0u, ClipSampleLimit(0, 2));
+}
+
+// A module of a kilobyte, found by the audio fuzz target and kept in its
+// regressions, whose song of eight minutes plays a little past the length
+// libopenmpt reports: the samples reserved for that length fill and the
+// vector grows. It grows no further than a clip holds, so no request made
+// while it decodes passes the bytes of a clip's samples.
+TEST(AudioKit, AModulePlayingPastItsLengthGrowsNoFurtherThanAClip)
+{
+    std::ifstream file(TAVRO_SOURCE_DIR "/fuzz/audio_decode/regressions/a-module-playing-past-its-length",
+                       std::ios::binary);
+    const std::vector<uint8_t> input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(input.size(), 1u);
+    // The fuzz target's first byte picks the decoder; the module follows.
+    DecodedSound decoded;
+    Result result = kOk;
+    size_t largest = 0;
+    {
+        AllocationProbe probe;
+        result = DecodeSound(input.data() + 1, input.size() - 1, kSoundTypeMOD, CreateSoundInfo(), decoded);
+        largest = probe.Largest();
+    }
+    const uint64_t limit = ClipSampleLimit(44100, 2);
+    EXPECT_LE(uint64_t(largest), limit * sizeof(float));
+    EXPECT_EQ(kOk, result);
+    EXPECT_LE(uint64_t(decoded.samples.size()), limit);
+    EXPECT_EQ(size_t(decoded.frames) * 2, decoded.samples.size());
 }
 
 TEST(AudioKit, TrackerFormatsAreKnownByTheirMagic)

@@ -5,7 +5,9 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
+#include "Runtime/Allocator/TestSupport/AllocationProbe.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
 
@@ -61,10 +63,49 @@ std::vector<uint8_t> WritePNG(const PNGSpec& spec)
     return out;
 }
 
+void AppendBigEndian(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(value >> shift));
+}
+
+// A PNG chunk as files store it: length, type, data and the CRC of type and
+// data. A `claimed` length stands in for the true one when the chunk lies:
+// the file then ends inside it, before the CRC.
+std::vector<uint8_t> Chunk(const char* type, const std::vector<uint8_t>& data, uint32_t claimed = 0)
+{
+    std::vector<uint8_t> out;
+    AppendBigEndian(out, claimed != 0 ? claimed : uint32_t(data.size()));
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    if (claimed == 0)
+        AppendBigEndian(out, uint32_t(crc32(crc32(0, reinterpret_cast<const Bytef*>(type), 4), data.data(),
+                                            uInt(data.size()))));
+    return out;
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& bytes, int level = Z_DEFAULT_COMPRESSION)
+{
+    uLongf size = compressBound(uLong(bytes.size()));
+    std::vector<uint8_t> out(size);
+    compress2(out.data(), &size, bytes.data(), uLong(bytes.size()), level);
+    out.resize(size);
+    return out;
+}
+
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> out;
+    for (const std::vector<uint8_t>& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
 struct JPEGSpec
 {
     int width = 16, height = 8;
     int components = 3;
+    bool progressive = false;
     std::vector<uint8_t> pixels; // top row first
 };
 
@@ -83,6 +124,8 @@ std::vector<uint8_t> WriteJPEG(const JPEGSpec& spec)
     info.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
+    if (spec.progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height)
     {
@@ -329,4 +372,108 @@ TEST_F(ImageDecoderTest, EncodeToPNGRoundTrips)
     EXPECT_FALSE(ImageToPNGBytes(floats, bytes));
     EXPECT_TRUE(bytes.empty());
     EXPECT_TRUE(console.Contains("Float blitting is not supported in the standalone player"));
+}
+
+// Files that claim far more than they hold, none of them a kilobyte: chunks
+// whose length runs past the end of the file (of the kinds libpng buffers
+// whole, and a palette), an ICC profile whose header claims 8 MB (libpng's
+// own limit lets that much through), a header past the decoders' 10000
+// limit and a progressive JPEG claiming 65500 x 65500 (whose coefficients
+// libjpeg keeps for the whole image). None may make the decoders ask for a
+// megabyte, and those refused load the placeholder; the probe refuses what
+// passes a megabyte, so that the machine's memory never stands in for the
+// answer. Oddities an image can carry and still decode (a profile nothing
+// backs, bytes after the end) keep decoding with the same pixels.
+TEST_F(ImageDecoderTest, ClaimsTheBytesCannotBackReserveNothing)
+{
+    const size_t kLarge = size_t(1) << 20;
+    const uint32_t kGigabyte = 1000000000;
+    PNGSpec rgb;
+    rgb.rows = {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}};
+    const std::vector<uint8_t> image = WritePNG(rgb);
+    // The signature and IHDR, then the image's other chunks.
+    const std::vector<uint8_t> header(image.begin(), image.begin() + 33), rest(image.begin() + 33, image.end());
+    PNGSpec palette;
+    palette.colorType = PNG_COLOR_TYPE_PALETTE;
+    palette.palette = {{255, 0, 0}, {0, 255, 0}};
+    palette.rows = {{0, 1}, {1, 0}};
+    const std::vector<uint8_t> paletteImage = WritePNG(palette);
+    const std::vector<uint8_t> paletteHeader(paletteImage.begin(), paletteImage.begin() + 33);
+
+    std::vector<uint8_t> profile(132, 0);
+    const uint32_t kProfileLength = 7999996;
+    for (int i = 0; i < 4; ++i)
+        profile[size_t(i)] = uint8_t(kProfileLength >> (24 - 8 * i));
+    memcpy(&profile[12], "mntrRGB XYZ ", 12);
+    memcpy(&profile[36], "acsp", 4);
+    const uint8_t d50[12] = {0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
+    memcpy(&profile[68], d50, sizeof(d50));
+    // Stored, not compressed: libpng looks into a profile only when the chunk
+    // holds more than its keyword's 81 bytes.
+    const std::vector<uint8_t> iccp = Joined({{'i', 'c', 'c', 0, 0}, Deflate(profile, 0)});
+
+    std::vector<uint8_t> huge;
+    AppendBigEndian(huge, 1000000);
+    AppendBigEndian(huge, 1000000);
+    huge.insert(huge.end(), {8, PNG_COLOR_TYPE_GRAY, 0, 0, 0});
+    const std::vector<uint8_t> hugeImage = Joined({{image.begin(), image.begin() + 8}, Chunk("IHDR", huge),
+                                                   Chunk("IDAT", Deflate(std::vector<uint8_t>(1001, 0))),
+                                                   Chunk("IEND", {})});
+
+    JPEGSpec progressive;
+    progressive.width = progressive.height = 16;
+    progressive.progressive = true;
+    progressive.pixels.assign(16 * 16 * 3, 128);
+    std::vector<uint8_t> wideJPEG = WriteJPEG(progressive);
+    bool widened = false;
+    for (size_t i = 0; i + 9 < wideJPEG.size() && !widened; ++i)
+        if (wideJPEG[i] == 0xFF && wideJPEG[i + 1] == 0xC2) // the progressive frame header
+        {
+            const uint8_t size[4] = {0xFF, 0xDC, 0xFF, 0xDC}; // 65500 high, 65500 wide
+            memcpy(&wideJPEG[i + 5], size, 4);
+            widened = true;
+        }
+    ASSERT_TRUE(widened);
+
+    const std::vector<uint8_t> text = {'T', 'i', 't', 'l', 'e', 0, 'a', 'b', 'c'};
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+    } cases[] = {
+        {"sPLT past the end", Joined({header, Chunk("sPLT", {'p', 0, 8, 1, 2, 3}, kGigabyte)}), false},
+        {"tEXt past the end", Joined({header, Chunk("tEXt", text, kGigabyte)}), false},
+        {"zTXt past the end", Joined({header, Chunk("zTXt", {'T', 0, 0, 0x78, 0x9C}, kGigabyte)}), false},
+        {"iTXt past the end", Joined({header, Chunk("iTXt", {'T', 0, 0, 0, 0, 0, 'a'}, kGigabyte)}), false},
+        {"PLTE past the end", Joined({paletteHeader, Chunk("PLTE", {1, 2, 3, 4, 5, 6}, kGigabyte)}), false},
+        {"an IHDR of 1000000 x 1000000", hugeImage, false},
+        {"a progressive JPEG of 65500 x 65500", wideJPEG, false},
+        {"an iCCP whose profile claims 8 MB", Joined({header, Chunk("iCCP", iccp), rest}), true},
+        {"a chunk past the end after IEND", Joined({image, Chunk("tEXt", text, kGigabyte)}), true},
+    };
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = MakeTexture(1, 1, kTexFormatARGB32);
+        bool decoded = false;
+        size_t largest = 0;
+        {
+            AllocationProbe probe(kLarge);
+            decoded = LoadImageIntoTexture(*texture, c.bytes.data(), c.bytes.size(), false, false);
+            largest = probe.Largest();
+        }
+        EXPECT_LE(largest, kLarge) << c.name << " (" << c.bytes.size() << " bytes)";
+        EXPECT_EQ(c.decodes, decoded) << c.name;
+        if (c.decodes)
+        {
+            ASSERT_EQ(texture->GetDataWidth(), 2) << c.name;
+            EXPECT_EQ(ARGBAt(*texture, 0, 1), (std::vector<int>{255, 255, 0, 0})) << c.name;
+            EXPECT_EQ(ARGBAt(*texture, 1, 0), (std::vector<int>{255, 255, 255, 255})) << c.name;
+        }
+        else
+        {
+            ASSERT_EQ(texture->GetDataWidth(), 8) << c.name;
+            EXPECT_EQ(memcmp(texture->GetRawImageData(), kImagePlaceholderRGB24, 192), 0) << c.name;
+        }
+    }
 }

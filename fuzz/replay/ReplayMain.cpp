@@ -1,18 +1,25 @@
-// Replays inputs of the scene-loading fuzz target without libFuzzer, for the
-// test suite: the target's own initialisation and input function, then each
-// file named on the command line (a folder: each file in it, in name order)
-// as one input. Returns 0 when every input ran; a fault ends the process as
-// it ends the fuzzer's.
+// Replays inputs of a fuzz target without libFuzzer, for the test suite: the
+// target's own initialisation, where it has one, and input function, then
+// each file named on the command line (a folder: each file in it, in name
+// order) as one input. With -malloc_limit_mb=N, as libFuzzer's flag of that
+// name, a single allocation request of N MB or more ends the run with a
+// message naming it (AllocationProbe.h). Returns 0 when every input ran; a
+// fault ends the process as it ends the fuzzer's.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "Runtime/Allocator/TestSupport/AllocationProbe.h"
+
+// Weak, as libFuzzer declares it: most targets have none.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace
@@ -62,31 +69,41 @@ bool Read(const std::string& path, std::vector<uint8_t>& bytes)
 
 int main(int argc, char** argv)
 {
-    // The target makes the command line's paths absolute (it works inside a
-    // scratch data folder) and adds flags of libFuzzer's, which are skipped.
-    LLVMFuzzerInitialize(&argc, &argv);
+    const char* slash = strrchr(argv[0], '/');
+    const char* program = slash != nullptr ? slash + 1 : argv[0];
+    // The scene-loading target makes the command line's paths absolute (it
+    // works inside a scratch data folder) and adds flags of libFuzzer's,
+    // which are skipped.
+    if (LLVMFuzzerInitialize != nullptr)
+        LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::string> inputs;
+    size_t limitMB = 0;
+    static const char kLimitFlag[] = "-malloc_limit_mb=";
     for (int i = 1; i < argc; i++)
     {
-        if (argv[i][0] != '-')
+        if (strncmp(argv[i], kLimitFlag, sizeof(kLimitFlag) - 1) == 0)
+            limitMB = strtoull(argv[i] + sizeof(kLimitFlag) - 1, nullptr, 10);
+        else if (argv[i][0] != '-')
             AddInputs(argv[i], inputs);
     }
     if (inputs.empty())
     {
-        fprintf(stderr, "usage: scene_loading_replay INPUT_OR_FOLDER...\n");
+        fprintf(stderr, "usage: %s [-malloc_limit_mb=N] INPUT_OR_FOLDER...\n", program);
         return 2;
     }
+    if (limitMB > 0)
+        AllocationProbe::EndProcessAtRequestsOf(limitMB << 20, program);
     for (const std::string& input : inputs)
     {
         std::vector<uint8_t> bytes;
         if (!Read(input, bytes))
         {
-            fprintf(stderr, "scene_loading_replay: cannot read %s\n", input.c_str());
+            fprintf(stderr, "%s: cannot read %s\n", program, input.c_str());
             return 1;
         }
-        fprintf(stderr, "scene_loading_replay: %s (%zu bytes)\n", input.c_str(), bytes.size());
+        fprintf(stderr, "%s: %s (%zu bytes)\n", program, input.c_str(), bytes.size());
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
-    fprintf(stderr, "scene_loading_replay: %zu inputs ran\n", inputs.size());
+    fprintf(stderr, "%s: %zu inputs ran\n", program, inputs.size());
     return 0;
 }
