@@ -33,6 +33,15 @@ if(TAVRO_BUILD_FUZZ AND NOT TAVRO_SANITIZE)
   add_link_options(-fsanitize=address)
 endif()
 
+# How the build runs a tool of its own that links the engine (the data
+# tool): in a sanitized or fuzz build it carries the address sanitizer, and
+# the script runtime it starts keeps its memory to the end, which the leak
+# check would report, failing the step.
+set(TAVRO_RUN_BUILD_TOOL)
+if(TAVRO_SANITIZE OR TAVRO_BUILD_FUZZ)
+  set(TAVRO_RUN_BUILD_TOOL ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
+endif()
+
 find_package(Threads REQUIRED)
 
 set(TAVRO_DATA_DIR ${CMAKE_BINARY_DIR}/Data CACHE PATH "The player's data folder built from the repository")

@@ -3,17 +3,20 @@
 // each file named on the command line (a folder: each file in it, in name
 // order) as one input. With -malloc_limit_mb=N, as libFuzzer's flag of that
 // name, a single allocation request of N MB or more ends the run with a
-// message naming it (AllocationProbe.h). Returns 0 when every input ran; a
-// fault ends the process as it ends the fuzzer's.
+// message naming it (AllocationProbe.h); with -timeout=S, as libFuzzer's, an
+// input still running after S seconds ends it, naming the input. Returns 0
+// when every input ran; a fault ends the process as it ends the fuzzer's.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Allocator/TestSupport/AllocationProbe.h"
@@ -52,6 +55,19 @@ void AddInputs(const std::string& path, std::vector<std::string>& inputs)
     inputs.insert(inputs.end(), names.begin(), names.end());
 }
 
+// What the alarm writes, made before the input starts: a signal handler may
+// only write and exit.
+char gTimeoutMessage[1024];
+size_t gTimeoutMessageLength = 0;
+
+void EndSlowInput(int)
+{
+    ssize_t written = write(STDERR_FILENO, gTimeoutMessage, gTimeoutMessageLength);
+    (void)written;
+    // libFuzzer's exit code for a timeout.
+    _exit(70);
+}
+
 bool Read(const std::string& path, std::vector<uint8_t>& bytes)
 {
     FILE* file = fopen(path.c_str(), "rb");
@@ -78,21 +94,27 @@ int main(int argc, char** argv)
         LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::string> inputs;
     size_t limitMB = 0;
+    unsigned timeoutSeconds = 0;
     static const char kLimitFlag[] = "-malloc_limit_mb=";
+    static const char kTimeoutFlag[] = "-timeout=";
     for (int i = 1; i < argc; i++)
     {
         if (strncmp(argv[i], kLimitFlag, sizeof(kLimitFlag) - 1) == 0)
             limitMB = strtoull(argv[i] + sizeof(kLimitFlag) - 1, nullptr, 10);
+        else if (strncmp(argv[i], kTimeoutFlag, sizeof(kTimeoutFlag) - 1) == 0)
+            timeoutSeconds = unsigned(strtoul(argv[i] + sizeof(kTimeoutFlag) - 1, nullptr, 10));
         else if (argv[i][0] != '-')
             AddInputs(argv[i], inputs);
     }
     if (inputs.empty())
     {
-        fprintf(stderr, "usage: %s [-malloc_limit_mb=N] INPUT_OR_FOLDER...\n", program);
+        fprintf(stderr, "usage: %s [-malloc_limit_mb=N] [-timeout=S] INPUT_OR_FOLDER...\n", program);
         return 2;
     }
     if (limitMB > 0)
         AllocationProbe::EndProcessAtRequestsOf(limitMB << 20, program);
+    if (timeoutSeconds > 0)
+        signal(SIGALRM, EndSlowInput);
     for (const std::string& input : inputs)
     {
         std::vector<uint8_t> bytes;
@@ -102,7 +124,16 @@ int main(int argc, char** argv)
             return 1;
         }
         fprintf(stderr, "%s: %s (%zu bytes)\n", program, input.c_str(), bytes.size());
+        if (timeoutSeconds > 0)
+        {
+            int length = snprintf(gTimeoutMessage, sizeof(gTimeoutMessage),
+                                  "%s: %s ran for more than the limit of %u s; the run ends\n", program,
+                                  input.c_str(), timeoutSeconds);
+            gTimeoutMessageLength = length < 0 ? 0 : std::min(size_t(length), sizeof(gTimeoutMessage) - 1);
+            alarm(timeoutSeconds);
+        }
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        alarm(0);
     }
     fprintf(stderr, "%s: %zu inputs ran\n", program, inputs.size());
     return 0;

@@ -86,11 +86,14 @@ inline void SilenceConsole()
     (void)quiet;
 }
 
+// Its folder goes when the process exits; a run that ends on a fault keeps
+// it as it was.
 inline ScratchCache& Scratch()
 {
     static ScratchCache* cache = [] {
         ScratchCache* made = new ScratchCache();
         SetWebStreamCache(made);
+        atexit([] { DeletePathRecursive(Scratch().GetBase()); });
         return made;
     }();
     return *cache;
