@@ -46,14 +46,16 @@ const unsigned kMaxImageSide = 10000;
 // of 16-bit RGBA with a filler, 80 KB each) and the gamma tables.
 const size_t kPNGWorkingBytes = 256 * 1024;
 
-// Whether every chunk up to the first IEND lies inside the bytes. libpng
+// Whether every chunk up to the first IEND lies inside the bytes, and the
+// total length of the IDAT chunks before it in `imageDataBytes`. libpng
 // takes a buffer of the length a chunk claims before it reads the chunk, and
 // flags a length past its limit only as a benign error, which a read struct
 // lets pass as a warning. An image that decodes has every chunk up to IEND
 // whole (libpng reads them all, and stops at IEND), so this refuses nothing
 // that would decode.
-bool PNGChunksFit(const uint8_t* bytes, size_t size)
+bool PNGChunksFit(const uint8_t* bytes, size_t size, size_t& imageDataBytes)
 {
+    imageDataBytes = 0;
     size_t offset = 8;
     while (size - offset >= 12)
     {
@@ -62,10 +64,39 @@ bool PNGChunksFit(const uint8_t* bytes, size_t size)
         if (length > size - offset - 12)
             return false;
         offset += 12 + length;
+        if (memcmp(chunk + 4, "IDAT", 4) == 0)
+            imageDataBytes += length;
         if (memcmp(chunk + 4, "IEND", 4) == 0)
             return true;
     }
     return false;
+}
+
+// The most a deflate stream gives for each of its bytes: a length code and a
+// distance code of a bit each copy 258 bytes, two bits for 258 bytes. Stored
+// blocks give no more than they hold, and block headers, the zlib header and
+// the checksum give nothing, so the IDAT chunks' total length times this
+// bounds what they inflate to (the zlib header's two bytes, counted as if
+// they inflated too, are the bound's slack).
+const uint64_t kDeflateMostPerByte = 1032;
+
+// What the IHDR's rows take inflated, before libpng undoes their filters: a
+// filter byte and the packed samples of each row, of each of Adam7's seven
+// passes when interlaced (a pass without columns or rows has no bytes). The
+// samples are the file's own: palette indices, 16-bit and sub-byte ones.
+uint64_t PNGFilteredBytes(png_uint_32 width, png_uint_32 height, int bitDepth, int channels, int interlace)
+{
+    const uint64_t pixelBits = uint64_t(bitDepth) * uint64_t(channels);
+    if (interlace == PNG_INTERLACE_NONE)
+        return uint64_t(height) * (1 + (width * pixelBits + 7) / 8);
+    uint64_t bytes = 0;
+    for (int pass = 0; pass < 7; ++pass)
+    {
+        const png_uint_32 columns = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
+        if (columns > 0)
+            bytes += uint64_t(rows) * (1 + (columns * pixelBits + 7) / 8);
+    }
+    return bytes;
 }
 
 // libpng's allocations, each refused past what the input can back: a
@@ -112,8 +143,8 @@ void PNGIgnoreWarning(png_structp, png_const_charp)
 
 // Runs between setjmp and the end of libpng's work: every local is plain
 // data, and what must be freed on an error lives in the volatile pointers.
-bool DecodePNGKernel(png_structp png, png_infop info, PNGMemoryReader* reader, DecodeTargetFunction target,
-                     void* user)
+bool DecodePNGKernel(png_structp png, png_infop info, PNGMemoryReader* reader, size_t imageDataBytes,
+                     DecodeTargetFunction target, void* user)
 {
     png_bytep* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png)))
@@ -126,6 +157,12 @@ bool DecodePNGKernel(png_structp png, png_infop info, PNGMemoryReader* reader, D
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    // Rows the IDAT chunks cannot fill end in libpng's "Not enough image
+    // data", always fatal, but only after the pixels were reserved: 84 bytes
+    // claiming 10000 x 10000 would take 400 MB first.
+    if (PNGFilteredBytes(width, height, bitDepth, png_get_channels(png, info), interlace) >
+        kDeflateMostPerByte * imageDataBytes)
+        png_error(png, "PNG image data too short for its rows");
     if (bitDepth == 16)
         png_set_strip_16(png);
     png_set_packing(png);
@@ -168,6 +205,7 @@ bool DecodePNGKernel(png_structp png, png_infop info, PNGMemoryReader* reader, D
 // libjpeg is opened with the first JPEG decoded, not mapped and relocated by
 // every start of the player.
 #define TAVRO_JPEG_FUNCTIONS(X) \
+    X(jpeg_calc_output_dimensions) \
     X(jpeg_CreateDecompress) \
     X(jpeg_destroy_decompress) \
     X(jpeg_finish_decompress) \
@@ -205,6 +243,26 @@ struct JPEGMemorySource
 void JPEGErrorExit(j_common_ptr info)
 {
     longjmp(reinterpret_cast<JPEGErrorManager*>(info->err)->jump, 1);
+}
+
+// The most scans a JPEG may have. Each scan, even an empty one (its SOS
+// followed at once by the next marker), makes libjpeg walk every block of
+// the image, 16 ms at 10000 x 10000 in full-resolution colour, so that 14 KB
+// of empty scans held the main thread for 16 s. Encoders write far fewer:
+// libjpeg's progression 10 for colour, 6 for grey, 14 for RGB kept as RGB
+// and 18 for four components; optimisers that pick scripts of their own
+// stay within a few dozen. At this limit no file costs much more than an
+// image of its size: 10000 x 10000 in full-resolution colour is refused
+// after 1.5 s, and decodes in 1.1 s flat, 1.3 s shaded.
+const int kMaxJPEGScans = 64;
+
+// libjpeg's progress hook, called before each step of its input (the
+// markers up to a scan, or a row of a scan's blocks): the scan past the
+// limit ends the decode before libjpeg walks it.
+void JPEGLimitScans(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJPEGScans)
+        (*info->err->error_exit)(info);
 }
 
 void JPEGOutputMessage(j_common_ptr info)
@@ -261,7 +319,8 @@ void SetJPEGMemorySource(const JpegApi& jpeg, j_decompress_ptr info, const uint8
 }
 
 bool DecodeJPEGKernel(const JpegApi& jpeg, jpeg_decompress_struct* info, JPEGErrorManager* error,
-                      const uint8_t* bytes, size_t size, DecodeTargetFunction target, void* user)
+                      jpeg_progress_mgr* progress, const uint8_t* bytes, size_t size, DecodeTargetFunction target,
+                      void* user)
 {
     uint8_t* volatile greyRow = nullptr;
     if (setjmp(error->jump))
@@ -271,6 +330,8 @@ bool DecodeJPEGKernel(const JpegApi& jpeg, jpeg_decompress_struct* info, JPEGErr
         return false;
     }
     jpeg.jpeg_CreateDecompress(info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
+    // After the create, which clears the struct but for its error manager.
+    info->progress = progress;
     SetJPEGMemorySource(jpeg, info, bytes, size);
     jpeg.jpeg_read_header(info, TRUE);
     // Before jpeg_start_decompress, which for a progressive file reserves
@@ -283,12 +344,17 @@ bool DecodeJPEGKernel(const JpegApi& jpeg, jpeg_decompress_struct* info, JPEGErr
     }
     if (info->num_components == 3)
         info->out_color_space = JCS_RGB;
-    jpeg.jpeg_start_decompress(info);
+    // Grey or RGB output only (CMYK, YCCK and other component counts are
+    // refused), known from the header too: refused once started, 133 bytes
+    // claiming four components of 10000 x 10000 had 800 MB of coefficients
+    // reserved and filled first.
+    jpeg.jpeg_calc_output_dimensions(info);
     if (info->output_components != 1 && info->output_components != 3)
     {
         jpeg.jpeg_destroy_decompress(info);
         return false;
     }
+    jpeg.jpeg_start_decompress(info);
     const JDIMENSION width = info->output_width, height = info->output_height;
     // No scaling is asked for: the output has the header's size, checked above.
     uint8_t* pixels = target(user, int(width), int(height));
@@ -379,7 +445,8 @@ bool DecodePNGToARGB32(const uint8_t* bytes, size_t size, DecodeTargetFunction t
 {
     if (bytes == nullptr || size < 8 || png_sig_cmp(const_cast<png_bytep>(bytes), 0, 8) != 0)
         return false;
-    if (!PNGChunksFit(bytes, size))
+    size_t imageDataBytes = 0;
+    if (!PNGChunksFit(bytes, size, imageDataBytes))
         return false;
     size_t allocationCap = kPNGWorkingBytes + size;
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PNGErrorJump, PNGIgnoreWarning,
@@ -398,7 +465,7 @@ bool DecodePNGToARGB32(const uint8_t* bytes, size_t size, DecodeTargetFunction t
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_set_chunk_malloc_max(png, allocationCap);
     PNGMemoryReader reader = {bytes, size};
-    const bool ok = DecodePNGKernel(png, info, &reader, target, user);
+    const bool ok = DecodePNGKernel(png, info, &reader, imageDataBytes, target, user);
     png_destroy_read_struct(&png, &info, nullptr);
     return ok;
 }
@@ -417,7 +484,9 @@ bool DecodeJPEGToRGB24(const uint8_t* bytes, size_t size, DecodeTargetFunction t
     info.err = jpeg->jpeg_std_error(&error.manager);
     error.manager.error_exit = JPEGErrorExit;
     error.manager.output_message = JPEGOutputMessage;
-    return DecodeJPEGKernel(*jpeg, &info, &error, bytes, size, target, user);
+    jpeg_progress_mgr progress = {};
+    progress.progress_monitor = JPEGLimitScans;
+    return DecodeJPEGKernel(*jpeg, &info, &error, &progress, bytes, size, target, user);
 }
 
 bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size, bool)

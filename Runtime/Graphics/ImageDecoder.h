@@ -4,10 +4,12 @@
 // library calls live in C-style routines whose frames own no C++ objects, so
 // the libraries' error jumps never skip a destructor.
 // The bytes come from outside (Texture2D.LoadImage, downloads) and are
-// checked here: an image past 10000 on a side is refused from its header,
-// a PNG chunk longer than the bytes left is refused before libpng reads it,
-// and no buffer libpng takes passes the file's size and a fixed allowance
-// for its working state.
+// checked here: an image past 10000 on a side, a JPEG whose output is
+// neither grey nor RGB and a PNG whose image data cannot fill the rows its
+// header claims are refused from their headers, a JPEG ends at a scan past
+// any encoder's count, a PNG chunk longer than the bytes left is refused
+// before libpng reads it, and no buffer libpng takes passes the file's size
+// and a fixed allowance for its working state.
 
 #include <cstddef>
 #include <cstdint>

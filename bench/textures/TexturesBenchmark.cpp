@@ -1,6 +1,8 @@
 // Image work of the texture code against its bare baseline, side by side:
 // PNG and JPEG decoding of 2048 x 2048 images through the loaders against
-// the libraries' own decode loops into a plain buffer; format conversion of
+// the libraries' own decode loops into a plain buffer; a 10000 x 10000
+// progressive JPEG beside its headers followed by 1,000 empty scans, which
+// the loader refuses at its scan limit, in turns; format conversion of
 // 2048 x 2048 pixels against memcpy of the same bytes; a 1024 x 1024 upload
 // with mip levels through the ES 2.0 device against bare glTexImage2D calls
 // (headless Mesa); packing 1,000 small textures into an atlas against
@@ -16,6 +18,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "bench/PairedRounds.h"
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -213,6 +216,99 @@ void BM_JPEGDecodeBareLibjpeg(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kImageSize * kImageSize * 3);
 }
 BENCHMARK(BM_JPEGDecodeBareLibjpeg)->Unit(benchmark::kMillisecond);
+
+// ---- a progressive JPEG and one of empty scans ----
+
+const int kLargeJPEGSize = 10000;
+
+// A 10000 x 10000 photo-like picture (smooth shading, a little grain) in
+// libjpeg's own progression, 10 scans, every component at full resolution.
+const std::vector<uint8_t>& LargeProgressiveJPEGBytes()
+{
+    static std::vector<uint8_t> bytes;
+    if (bytes.empty())
+    {
+        jpeg_compress_struct info;
+        jpeg_error_mgr error;
+        info.err = jpeg_std_error(&error);
+        jpeg_create_compress(&info);
+        unsigned char* buffer = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&info, &buffer, &size);
+        info.image_width = info.image_height = kLargeJPEGSize;
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, 90, TRUE);
+        for (int i = 0; i < info.num_components; ++i)
+            info.comp_info[i].h_samp_factor = info.comp_info[i].v_samp_factor = 1;
+        jpeg_simple_progression(&info);
+        jpeg_start_compress(&info, TRUE);
+        std::vector<uint8_t> row(size_t(kLargeJPEGSize) * 3);
+        while (info.next_scanline < info.image_height)
+        {
+            const int y = int(info.next_scanline);
+            for (int x = 0; x < kLargeJPEGSize; ++x)
+                for (int c = 0; c < 3; ++c)
+                    row[size_t(x) * 3 + c] = uint8_t(x / 40 + y / 55 + c * 60 + (x * 7 + y * 13) % 5);
+            JSAMPROW rows = row.data();
+            jpeg_write_scanlines(&info, &rows, 1);
+        }
+        jpeg_finish_compress(&info);
+        jpeg_destroy_compress(&info);
+        bytes.assign(buffer, buffer + size);
+        free(buffer);
+    }
+    return bytes;
+}
+
+// The same file's headers, then its first scan's header 1,000 times, each
+// followed at once by the next, and the end of the image: 14 KB.
+std::vector<uint8_t> ManyEmptyScans(const std::vector<uint8_t>& jpeg)
+{
+    size_t scan = 0;
+    while (scan + 4 < jpeg.size() && !(jpeg[scan] == 0xFF && jpeg[scan + 1] == 0xDA))
+        ++scan;
+    const size_t header = 2 + (size_t(jpeg[scan + 2]) << 8 | jpeg[scan + 3]);
+    std::vector<uint8_t> bytes(jpeg.begin(), jpeg.begin() + long(scan));
+    for (int i = 0; i < 1000; ++i)
+        bytes.insert(bytes.end(), jpeg.begin() + long(scan), jpeg.begin() + long(scan + header));
+    bytes.insert(bytes.end(), {0xFF, 0xD9});
+    return bytes;
+}
+
+// The two in turns, 5 rounds of one decode each: the refused file's time
+// over the legitimate one's is the figure (at most about 2: the scan limit
+// keeps a file of empty scans within twice an image of its size).
+void BM_JPEGManyScansBesideAProgressive10000Paired(benchmark::State& state)
+{
+    RegisterTextureClasses();
+    const std::vector<uint8_t>& progressive = LargeProgressiveJPEGBytes();
+    const std::vector<uint8_t> manyScans = ManyEmptyScans(progressive);
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    bool decoded = true, refused = true;
+    auto none = [] {};
+    auto legitimate = [&] {
+        if (!LoadJPEGIntoTexture(*texture, progressive.data(), progressive.size(), false))
+            decoded = false;
+    };
+    auto hostile = [&] {
+        if (LoadJPEGIntoTexture(*texture, manyScans.data(), manyScans.size(), false))
+            refused = false;
+    };
+    for (auto _ : state)
+    {
+        PairedFigures figures = RunPairedRounds(5, 1, {none, legitimate}, {none, hostile});
+        state.counters["progressive_ms"] = figures.firstMicroseconds / 1000.0;
+        state.counters["many_scans_ms"] = figures.secondMicroseconds / 1000.0;
+        state.counters["many_scans_over_progressive"] = figures.ratio;
+    }
+    Object::DestroyAndFree(texture);
+    if (!decoded || !refused)
+        state.SkipWithError("the progressive file did not decode, or the file of empty scans was not refused");
+}
+BENCHMARK(BM_JPEGManyScansBesideAProgressive10000Paired)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- format conversion ----
 

@@ -25,6 +25,8 @@ struct PNGSpec
     std::vector<png_byte> transparency; // palette alphas
     bool greyTransparency = false;
     png_color_16 transparentColor = {};
+    // Set: this zlib level and rows stored unfiltered.
+    int compressionLevel = -1;
     std::vector<std::vector<uint8_t>> rows;
 };
 
@@ -40,6 +42,11 @@ std::vector<uint8_t> WritePNG(const PNGSpec& spec)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, AppendBytes, nullptr);
+    if (spec.compressionLevel >= 0)
+    {
+        png_set_compression_level(png, spec.compressionLevel);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
     png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.colorType,
                  spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -101,11 +108,24 @@ std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts)
     return out;
 }
 
+// A PNG of an 8-bit IHDR of `side` x `side` whose one IDAT holds a single
+// row of a 1000-pixel grey image.
+std::vector<uint8_t> PNGOfOneShortIDAT(uint32_t side, uint8_t colorType, uint8_t interlace)
+{
+    std::vector<uint8_t> header;
+    AppendBigEndian(header, side);
+    AppendBigEndian(header, side);
+    header.insert(header.end(), {8, colorType, 0, 0, interlace});
+    return Joined({{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, Chunk("IHDR", header),
+                   Chunk("IDAT", Deflate(std::vector<uint8_t>(1001, 0))), Chunk("IEND", {})});
+}
+
 struct JPEGSpec
 {
     int width = 16, height = 8;
-    int components = 3;
+    int components = 3; // grey, RGB or CMYK
     bool progressive = false;
+    bool keepRGB = false; // RGB stored as RGB, not YCbCr
     std::vector<uint8_t> pixels; // top row first
 };
 
@@ -121,8 +141,10 @@ std::vector<uint8_t> WriteJPEG(const JPEGSpec& spec)
     info.image_width = JDIMENSION(spec.width);
     info.image_height = JDIMENSION(spec.height);
     info.input_components = spec.components;
-    info.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    info.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : spec.components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
+    if (spec.keepRGB)
+        jpeg_set_colorspace(&info, JCS_RGB);
     jpeg_set_quality(&info, 100, TRUE);
     if (spec.progressive)
         jpeg_simple_progression(&info);
@@ -138,6 +160,20 @@ std::vector<uint8_t> WriteJPEG(const JPEGSpec& spec)
     std::vector<uint8_t> out(buffer, buffer + size);
     free(buffer);
     return out;
+}
+
+// The JPEG with its frame header claiming another size; empty when it has
+// no frame header.
+std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height)
+{
+    for (size_t i = 0; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2))
+        {
+            const uint8_t size[4] = {uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8), uint8_t(width)};
+            memcpy(&jpeg[i + 5], size, 4);
+            return jpeg;
+        }
+    return {};
 }
 
 // Stored pixel (x, y) of an ARGB32 texture, y counted from the bottom.
@@ -205,6 +241,49 @@ TEST_F(ImageDecoderTest, PNGVariantsLoadAsARGB32WithTheTopRowLast)
     }
 }
 
+// A PNG is refused from its chunks when its IDAT lengths, at deflate's
+// most of 1,032 bytes a byte, cannot fill the rows its header claims. Zero
+// samples unfiltered at zlib's level 9 come closest to that most (1,028 a
+// byte for 16 MB), and still decode, of every kind of row: wide RGBA,
+// interlaced 16-bit samples, 1-bit palette indices and 1-bit grey.
+TEST_F(ImageDecoderTest, PNGDataDeflatedAsTightlyAsZlibCanStillDecodes)
+{
+    auto zeros = [](int width, int height, int colorType, int bitDepth, bool interlaced) {
+        PNGSpec png;
+        png.width = width;
+        png.height = height;
+        png.colorType = colorType;
+        png.bitDepth = bitDepth;
+        png.interlaced = interlaced;
+        png.compressionLevel = 9;
+        const int channels = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
+        png.rows.assign(size_t(height), std::vector<uint8_t>((size_t(width) * channels * bitDepth + 7) / 8, 0));
+        if (colorType == PNG_COLOR_TYPE_PALETTE)
+            png.palette = {{10, 20, 30}, {40, 50, 60}};
+        return png;
+    };
+    struct Case
+    {
+        const char* name;
+        PNGSpec png;
+        std::vector<int> pixel; // A R G B, everywhere
+    } cases[] = {
+        {"RGBA 10000 wide", zeros(10000, 400, PNG_COLOR_TYPE_RGB_ALPHA, 8, false), {0, 0, 0, 0}},
+        {"16-bit RGBA, interlaced", zeros(1003, 1001, PNG_COLOR_TYPE_RGB_ALPHA, 16, true), {0, 0, 0, 0}},
+        {"1-bit palette", zeros(10000, 1000, PNG_COLOR_TYPE_PALETTE, 1, false), {255, 10, 20, 30}},
+        {"1-bit grey, interlaced", zeros(9999, 1003, PNG_COLOR_TYPE_GRAY, 1, true), {255, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> bytes = WritePNG(c.png);
+        Texture2D* texture = MakeTexture(1, 1, kTexFormatARGB32);
+        ASSERT_TRUE(LoadPNGIntoTexture(*texture, bytes.data(), bytes.size(), false)) << c.name;
+        ASSERT_EQ(texture->GetDataWidth(), c.png.width) << c.name;
+        EXPECT_EQ(ARGBAt(*texture, 0, 0), c.pixel) << c.name;
+        EXPECT_EQ(ARGBAt(*texture, c.png.width - 1, c.png.height - 1), c.pixel) << c.name;
+    }
+}
+
 TEST_F(ImageDecoderTest, PNGGammaCorrectsToTheScreenGamma)
 {
     PNGSpec spec;
@@ -236,42 +315,96 @@ TEST_F(ImageDecoderTest, JPEGGreyAndRGBLoadAsRGB24AndATruncatedFileStillDecodes)
     JPEGSpec grey;
     grey.components = 1;
     grey.pixels.assign(16 * 8, 90);
-    for (const JPEGSpec* spec : {&rgb, &grey})
+    // libjpeg's own progressions: 10 scans for YCbCr, 14 for RGB kept as
+    // RGB, 6 for grey.
+    JPEGSpec progressive = rgb;
+    progressive.progressive = true;
+    JPEGSpec progressiveRGB = progressive;
+    progressiveRGB.keepRGB = true;
+    JPEGSpec progressiveGrey = grey;
+    progressiveGrey.progressive = true;
+    struct Case
     {
-        const std::vector<uint8_t> bytes = WriteJPEG(*spec);
+        const char* name;
+        const JPEGSpec& jpeg;
+    } cases[] = {{"rgb", rgb},
+                 {"grey", grey},
+                 {"progressive", progressive},
+                 {"progressive RGB kept as RGB", progressiveRGB},
+                 {"progressive grey", progressiveGrey}};
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> bytes = WriteJPEG(c.jpeg);
         Texture2D* texture = MakeTexture(2, 2, kTexFormatARGB32);
-        ASSERT_TRUE(LoadJPEGIntoTexture(*texture, bytes.data(), bytes.size(), false));
-        EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
-        EXPECT_EQ(texture->GetDataWidth(), 16);
+        ASSERT_TRUE(LoadJPEGIntoTexture(*texture, bytes.data(), bytes.size(), false)) << c.name;
+        EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24) << c.name;
+        EXPECT_EQ(texture->GetDataWidth(), 16) << c.name;
         const uint8_t* bottom = texture->GetRawImageData();
         const uint8_t* top = bottom + size_t(7) * 16 * 3;
-        if (spec == &rgb)
+        if (c.jpeg.components == 3)
         {
-            EXPECT_GT(top[0], 200);
-            EXPECT_LT(top[2], 40);
-            EXPECT_LT(bottom[0], 40);
-            EXPECT_GT(bottom[2], 200);
+            EXPECT_GT(top[0], 200) << c.name;
+            EXPECT_LT(top[2], 40) << c.name;
+            EXPECT_LT(bottom[0], 40) << c.name;
+            EXPECT_GT(bottom[2], 200) << c.name;
         }
         else
         {
-            EXPECT_NEAR(top[0], 90, 2);
-            EXPECT_EQ(top[0], top[1]);
-            EXPECT_EQ(top[1], top[2]);
+            EXPECT_NEAR(top[0], 90, 2) << c.name;
+            EXPECT_EQ(top[0], top[1]) << c.name;
+            EXPECT_EQ(top[1], top[2]) << c.name;
         }
     }
-    // Big enough that the cut falls in the scan data, past the headers.
+    // Big enough that the cut falls in the scan data, past the headers; the
+    // progressive file's cut leaves its later scans out.
     JPEGSpec large;
     large.width = large.height = 128;
     large.pixels.resize(128 * 128 * 3);
     for (size_t i = 0; i < large.pixels.size(); ++i)
         large.pixels[i] = uint8_t((i * 7) ^ (i >> 5));
-    const std::vector<uint8_t> whole = WriteJPEG(large);
-    const std::vector<uint8_t> truncated(whole.begin(), whole.begin() + long(whole.size() * 3 / 4));
-    Texture2D* texture = MakeTexture(1, 1, kTexFormatRGB24);
-    ConsoleCapture console;
-    EXPECT_TRUE(LoadJPEGIntoTexture(*texture, truncated.data(), truncated.size(), false)) << console.Text();
-    EXPECT_TRUE(console.Contains("Premature end of JPEG file"));
-    EXPECT_EQ(texture->GetDataWidth(), 128);
+    JPEGSpec largeProgressive = large;
+    largeProgressive.progressive = true;
+    for (const JPEGSpec* source : {&large, &largeProgressive})
+    {
+        const std::vector<uint8_t> whole = WriteJPEG(*source);
+        const std::vector<uint8_t> truncated(whole.begin(), whole.begin() + long(whole.size() * 3 / 4));
+        Texture2D* texture = MakeTexture(1, 1, kTexFormatRGB24);
+        ConsoleCapture console;
+        EXPECT_TRUE(LoadJPEGIntoTexture(*texture, truncated.data(), truncated.size(), false)) << console.Text();
+        EXPECT_TRUE(console.Contains("Premature end of JPEG file")) << source->progressive;
+        EXPECT_EQ(texture->GetDataWidth(), 128) << source->progressive;
+    }
+}
+
+// Each scan makes libjpeg walk every block of the image, an empty one too:
+// a file of empty scans costs as many walks as it has scans. Past the count
+// of any encoder's script the decode ends and the placeholder loads, however
+// small the image.
+TEST_F(ImageDecoderTest, AJPEGOfMoreScansThanAnyEncoderWritesLoadsThePlaceholder)
+{
+    JPEGSpec flat;
+    flat.progressive = true;
+    flat.pixels.assign(16 * 8 * 3, 128);
+    const std::vector<uint8_t> image = WriteJPEG(flat);
+    // Its first scan's header (the DC of every component), again and again
+    // before the end of the image, each followed at once by the next.
+    size_t scan = 0;
+    while (scan + 4 < image.size() && !(image[scan] == 0xFF && image[scan + 1] == 0xDA))
+        ++scan;
+    ASSERT_LT(scan + 4, image.size());
+    const size_t scanHeader = 2 + (size_t(image[scan + 2]) << 8 | image[scan + 3]);
+    ASSERT_EQ(image[image.size() - 1], JPEG_EOI);
+    std::vector<uint8_t> manyScans(image.begin(), image.end() - 2);
+    for (int i = 0; i < 1000; ++i)
+        manyScans.insert(manyScans.end(), image.begin() + long(scan), image.begin() + long(scan + scanHeader));
+    manyScans.insert(manyScans.end(), {0xFF, 0xD9});
+
+    Texture2D* texture = MakeTexture(1, 1, kTexFormatARGB32);
+    ASSERT_TRUE(LoadImageIntoTexture(*texture, image.data(), image.size(), false, false));
+    EXPECT_EQ(texture->GetDataWidth(), 16);
+    EXPECT_FALSE(LoadImageIntoTexture(*texture, manyScans.data(), manyScans.size(), false, false));
+    ASSERT_EQ(texture->GetDataWidth(), 8);
+    EXPECT_EQ(memcmp(texture->GetRawImageData(), kImagePlaceholderRGB24, 192), 0);
 }
 
 TEST_F(ImageDecoderTest, GarbageLoadsThePlaceholderAndAnswersFalse)
@@ -378,12 +511,15 @@ TEST_F(ImageDecoderTest, EncodeToPNGRoundTrips)
 // whose length runs past the end of the file (of the kinds libpng buffers
 // whole, and a palette), an ICC profile whose header claims 8 MB (libpng's
 // own limit lets that much through), a header past the decoders' 10000
-// limit and a progressive JPEG claiming 65500 x 65500 (whose coefficients
-// libjpeg keeps for the whole image). None may make the decoders ask for a
-// megabyte, and those refused load the placeholder; the probe refuses what
-// passes a megabyte, so that the machine's memory never stands in for the
-// answer. Oddities an image can carry and still decode (a profile nothing
-// backs, bytes after the end) keep decoding with the same pixels.
+// limit, a progressive JPEG claiming 65500 x 65500 (whose coefficients
+// libjpeg keeps for the whole image), one of four components claiming
+// 10000 x 10000 (refused, but known only from its header) and PNG headers
+// of 10000 x 10000 whose image data cannot fill their rows. None may make
+// the decoders ask for a megabyte, and those refused load the placeholder;
+// the probe refuses what passes a megabyte, so that the machine's memory
+// never stands in for the answer. Oddities an image can carry and still
+// decode (a profile nothing backs, bytes after the end) keep decoding with
+// the same pixels.
 TEST_F(ImageDecoderTest, ClaimsTheBytesCannotBackReserveNothing)
 {
     const size_t kLarge = size_t(1) << 20;
@@ -412,28 +548,17 @@ TEST_F(ImageDecoderTest, ClaimsTheBytesCannotBackReserveNothing)
     // holds more than its keyword's 81 bytes.
     const std::vector<uint8_t> iccp = Joined({{'i', 'c', 'c', 0, 0}, Deflate(profile, 0)});
 
-    std::vector<uint8_t> huge;
-    AppendBigEndian(huge, 1000000);
-    AppendBigEndian(huge, 1000000);
-    huge.insert(huge.end(), {8, PNG_COLOR_TYPE_GRAY, 0, 0, 0});
-    const std::vector<uint8_t> hugeImage = Joined({{image.begin(), image.begin() + 8}, Chunk("IHDR", huge),
-                                                   Chunk("IDAT", Deflate(std::vector<uint8_t>(1001, 0))),
-                                                   Chunk("IEND", {})});
-
     JPEGSpec progressive;
     progressive.width = progressive.height = 16;
     progressive.progressive = true;
     progressive.pixels.assign(16 * 16 * 3, 128);
-    std::vector<uint8_t> wideJPEG = WriteJPEG(progressive);
-    bool widened = false;
-    for (size_t i = 0; i + 9 < wideJPEG.size() && !widened; ++i)
-        if (wideJPEG[i] == 0xFF && wideJPEG[i + 1] == 0xC2) // the progressive frame header
-        {
-            const uint8_t size[4] = {0xFF, 0xDC, 0xFF, 0xDC}; // 65500 high, 65500 wide
-            memcpy(&wideJPEG[i + 5], size, 4);
-            widened = true;
-        }
-    ASSERT_TRUE(widened);
+    const std::vector<uint8_t> wideJPEG = WithFrameSize(WriteJPEG(progressive), 65500, 65500);
+    ASSERT_FALSE(wideJPEG.empty());
+    JPEGSpec cmyk = progressive;
+    cmyk.components = 4;
+    cmyk.pixels.assign(16 * 16 * 4, 128);
+    const std::vector<uint8_t> cmykJPEG = WithFrameSize(WriteJPEG(cmyk), 10000, 10000);
+    ASSERT_FALSE(cmykJPEG.empty());
 
     const std::vector<uint8_t> text = {'T', 'i', 't', 'l', 'e', 0, 'a', 'b', 'c'};
     struct Case
@@ -447,8 +572,13 @@ TEST_F(ImageDecoderTest, ClaimsTheBytesCannotBackReserveNothing)
         {"zTXt past the end", Joined({header, Chunk("zTXt", {'T', 0, 0, 0x78, 0x9C}, kGigabyte)}), false},
         {"iTXt past the end", Joined({header, Chunk("iTXt", {'T', 0, 0, 0, 0, 0, 'a'}, kGigabyte)}), false},
         {"PLTE past the end", Joined({paletteHeader, Chunk("PLTE", {1, 2, 3, 4, 5, 6}, kGigabyte)}), false},
-        {"an IHDR of 1000000 x 1000000", hugeImage, false},
+        {"an IHDR of 1000000 x 1000000", PNGOfOneShortIDAT(1000000, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE), false},
         {"a progressive JPEG of 65500 x 65500", wideJPEG, false},
+        {"a progressive CMYK JPEG of 10000 x 10000", cmykJPEG, false},
+        {"an RGBA IHDR of 10000 x 10000 with a short IDAT",
+         PNGOfOneShortIDAT(10000, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE), false},
+        {"an interlaced grey IHDR of 10000 x 10000 with a short IDAT",
+         PNGOfOneShortIDAT(10000, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_ADAM7), false},
         {"an iCCP whose profile claims 8 MB", Joined({header, Chunk("iCCP", iccp), rest}), true},
         {"a chunk past the end after IEND", Joined({image, Chunk("tEXt", text, kGigabyte)}), true},
     };
