@@ -81,12 +81,21 @@ int FormatFromSndfile(int subtype, int& bits)
     }
 }
 
+// The samples of the whole frames a clip of the sound's layout holds.
+uint64_t ClipSamplesOf(const DecodedSound& out)
+{
+    const uint64_t limit = ClipSampleLimit(out.frequency, out.channels);
+    return out.channels > 0 ? limit - limit % uint64_t(out.channels) : 0;
+}
+
 // Whether `more` samples still fit in the clip being decoded.
 bool FitsInClip(const DecodedSound& out, uint64_t more)
 {
-    return uint64_t(out.samples.size()) + more <= ClipSampleLimit(out.frequency, out.channels);
+    return uint64_t(out.samples.size()) + more <= ClipSamplesOf(out);
 }
 
+// Reserves the samples of `frames` frames; false, and nothing reserved,
+// when they do not fit in a clip.
 bool ReserveFrames(DecodedSound& out, uint64_t frames)
 {
     if (out.channels <= 0 || frames > kMaxDecodedSamples || !FitsInClip(out, frames * uint64_t(out.channels)))
@@ -95,27 +104,29 @@ bool ReserveFrames(DecodedSound& out, uint64_t frames)
     return true;
 }
 
-// Every decoder's one way to add samples: false, and nothing added, when
-// they do not fit in the clip. A sound can run past the length its header
-// gave (a tracker song that plays on past its reported duration, an MPEG
-// estimate): the vector then grows by doubling, but never past the clip's
-// limit, where the vector's own doubling would reserve up to twice the bound
-// that AudioDecoders.h promises.
+// Every decoder's one way to add samples: false when they do not all fit
+// in the clip, once the whole frames that do are added (a longer sound kept
+// partial is the clip's first part). A sound can run past the length its
+// header gave (a tracker song that plays on past its reported duration, an
+// MPEG estimate): the vector then grows by doubling, but never past the
+// clip's limit, where the vector's own doubling would reserve up to twice
+// the bound that AudioDecoders.h promises.
 bool AppendSamples(DecodedSound& out, const float* samples, size_t count)
 {
-    if (!FitsInClip(out, count))
-        return false;
-    const size_t needed = out.samples.size() + count;
+    const uint64_t limit = ClipSamplesOf(out);
+    const size_t fitting = size_t(std::min<uint64_t>(count, limit - std::min<uint64_t>(out.samples.size(), limit)));
+    const size_t needed = out.samples.size() + fitting;
     if (needed > out.samples.capacity())
     {
         const uint64_t doubled = std::max(uint64_t(needed), uint64_t(out.samples.capacity()) * 2);
-        out.samples.reserve(size_t(std::min(doubled, ClipSampleLimit(out.frequency, out.channels))));
+        out.samples.reserve(size_t(std::min(doubled, limit)));
     }
-    out.samples.insert(out.samples.end(), samples, samples + count);
-    return true;
+    out.samples.insert(out.samples.end(), samples, samples + fitting);
+    return fitting == count;
 }
 
-Result DecodeWithSndfile(const uint8_t* data, size_t size, int type, const CreateSoundInfo& info, DecodedSound& out)
+Result DecodeWithSndfile(const uint8_t* data, size_t size, int type, const CreateSoundInfo& info, PartialSound partial,
+                         DecodedSound& out)
 {
     MemoryFile file = {data, size, 0};
     SF_VIRTUAL_IO io = {SndLength, SndSeek, SndRead, SndWrite, SndTell};
@@ -155,7 +166,9 @@ Result DecodeWithSndfile(const uint8_t* data, size_t size, int type, const Creat
         out.format = FormatFromSndfile(sfInfo.format & SF_FORMAT_SUBMASK, out.bits);
         out.channels = sfInfo.channels;
         out.frequency = sfInfo.samplerate;
-        if (!ReserveFrames(out, uint64_t(sfInfo.frames)))
+        // Longer than a clip by its header: refused before a frame is read,
+        // unless its first part is kept.
+        if (!ReserveFrames(out, uint64_t(sfInfo.frames)) && partial == kDropPartialSound)
             result = kErrSoundTooLong;
         else
         {
@@ -201,7 +214,7 @@ long VorbisTell(void* user)
     return long(static_cast<MemoryFile*>(user)->position);
 }
 
-Result DecodeVorbis(const uint8_t* data, size_t size, DecodedSound& out)
+Result DecodeVorbis(const uint8_t* data, size_t size, PartialSound partial, DecodedSound& out)
 {
     const VorbisfileApi* vorbisApi = LoadVorbisfile();
     if (vorbisApi == nullptr)
@@ -223,7 +236,7 @@ Result DecodeVorbis(const uint8_t* data, size_t size, DecodedSound& out)
         out.channels = info->channels;
         out.frequency = int(info->rate);
         ogg_int64_t total = vorbisApi->ov_pcm_total(&vorbis, -1);
-        if (total > 0 && !ReserveFrames(out, uint64_t(total)))
+        if (total > 0 && !ReserveFrames(out, uint64_t(total)) && partial == kDropPartialSound)
             result = kErrSoundTooLong;
         int section = 0;
         while (result == kOk)
@@ -393,7 +406,7 @@ bool IsModTag(const uint8_t* tag)
            (tag[3] == 'H' || tag[3] == 'N');
 }
 
-Result DecodeTracker(const uint8_t* data, size_t size, int type, DecodedSound& out)
+Result DecodeTracker(const uint8_t* data, size_t size, int type, PartialSound partial, DecodedSound& out)
 {
     const OpenmptApi* openmpt = LoadOpenmpt();
     if (openmpt == nullptr)
@@ -414,12 +427,14 @@ Result DecodeTracker(const uint8_t* data, size_t size, int type, DecodedSound& o
     out.channels = 2;
     out.frequency = kTrackerRate;
     // The song's length is known before a sample is rendered: one longer
-    // than a clip is refused at once rather than rendered to the bound.
+    // than a clip is refused at once rather than rendered to the bound,
+    // unless its first part is kept.
     double seconds = openmpt->openmpt_module_get_duration_seconds(module);
     if (!(seconds >= 0.0))
         result = kErrFormat;
-    else if (seconds * kTrackerRate * 2.0 > double(ClipSampleLimit(kTrackerRate, 2)) ||
-             !ReserveFrames(out, uint64_t(seconds * kTrackerRate) + 1))
+    else if ((seconds * kTrackerRate * 2.0 > double(ClipSampleLimit(kTrackerRate, 2)) ||
+              !ReserveFrames(out, uint64_t(seconds * kTrackerRate) + 1)) &&
+             partial == kDropPartialSound)
         result = kErrSoundTooLong;
     const size_t kBlock = 4096;
     float block[kBlock * 2];
@@ -471,7 +486,8 @@ int DetectSoundType(const uint8_t* data, size_t size, int hint)
     return hint;
 }
 
-Result DecodeSound(const uint8_t* data, size_t size, int type, const CreateSoundInfo& info, DecodedSound& out)
+Result DecodeSound(const uint8_t* data, size_t size, int type, const CreateSoundInfo& info, DecodedSound& out,
+                   PartialSound partial)
 {
     out = DecodedSound();
     if (data == nullptr || size == 0)
@@ -482,10 +498,10 @@ Result DecodeSound(const uint8_t* data, size_t size, int type, const CreateSound
         case kSoundTypeWAV:
         case kSoundTypeAIFF:
         case kSoundTypeRaw:
-            result = DecodeWithSndfile(data, size, type, info, out);
+            result = DecodeWithSndfile(data, size, type, info, partial, out);
             break;
         case kSoundTypeOggVorbis:
-            result = DecodeVorbis(data, size, out);
+            result = DecodeVorbis(data, size, partial, out);
             break;
         case kSoundTypeMPEG:
             result = DecodeMpeg(data, size, out);
@@ -500,16 +516,16 @@ Result DecodeSound(const uint8_t* data, size_t size, int type, const CreateSound
         case kSoundTypeMOD:
         case kSoundTypeS3M:
         case kSoundTypeXM:
-            result = DecodeTracker(data, size, type, out);
+            result = DecodeTracker(data, size, type, partial, out);
             break;
         default:
             result = kErrFormat;
             break;
     }
-    if (result == kOk && out.channels > 0)
-        out.frames = uint32_t(out.samples.size() / size_t(out.channels));
-    if (result != kOk)
+    if (result != kOk && (partial == kDropPartialSound || out.samples.empty()))
         out = DecodedSound();
+    if (out.channels > 0)
+        out.frames = uint32_t(out.samples.size() / size_t(out.channels));
     return result;
 }
 

@@ -150,6 +150,10 @@ enum DelayType
 enum SystemCallbackType
 {
     kCallbackDeviceListChanged = 0,
+    // A growing stream ended short of its file (see CreateSoundInfo): data1
+    // is the Sound, data2 points to the Result its file decoded to. Once per
+    // stream, from System::Update, after the file was closed.
+    kCallbackStreamCutShort = 1,
 };
 
 struct Vector
@@ -288,6 +292,11 @@ struct CreateSoundInfo
     // A stream (kModeCreateStream) opened before the whole file is there
     // grows as the file does: System::Update reads what arrived, and a
     // channel that reaches its end waits there until the file is complete.
+    // Bytes that decode to more than a clip holds, or complete bytes that
+    // do not decode, end it early instead: it keeps a clip's worth, or as
+    // much as decodes, is complete at that length, and the system callback
+    // hears of it (kCallbackStreamCutShort). Bytes too long already when
+    // the stream is created are refused, as the whole file is.
     FileOpenCallback fileOpen = nullptr;
     FileReadCallback fileRead = nullptr;
     FileSeekCallback fileSeek = nullptr;

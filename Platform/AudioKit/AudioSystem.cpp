@@ -574,10 +574,16 @@ Result ReadUserFile(const char* name, const CreateSoundInfo& record, bool keepOp
 } // namespace
 
 // Reads what arrived for each growing stream and decodes it again once it
-// grew by a quarter or is complete; channels keep their positions.
+// grew by a quarter or is complete; channels keep their positions. A decode
+// that is refused keeps what it decoded when that is more than the sound
+// has: bytes past a clip's length end the stream there (more bytes would
+// not change its first part), and complete bytes that do not decode end it
+// at what did. Such a stream's owner is told, once: its sound is complete
+// at a length short of its file, and nothing else would say so.
 void System::GrowSounds()
 {
     SystemState& s = *m_State;
+    std::vector<std::pair<Sound*, Result>> cutShort;
     for (auto& owned : s.sounds)
     {
         Sound& sound = *owned;
@@ -586,29 +592,40 @@ void System::GrowSounds()
         Sound::GrowingFile& file = *sound.m_Growing;
         const size_t before = file.bytes.size();
         bool failed = ReadOpenUserFile(file.record, file.handle, file.userData, file.bytes) != kOk;
-        const bool complete = failed || file.bytes.size() >= EstimatedUserFileSize(file.name, file.record);
+        bool complete = failed || file.bytes.size() >= EstimatedUserFileSize(file.name, file.record);
         if (file.bytes.size() == before && !complete)
             continue;
         if (complete || file.bytes.size() >= file.decodedBytes + file.decodedBytes / 4)
         {
             DecodedSound decoded;
-            if (DecodeSound(file.bytes.data(), file.bytes.size(), file.type, file.record, decoded) == kOk &&
-                decoded.channels == sound.m_Channels && decoded.frames >= sound.m_Frames)
+            const Result result =
+                DecodeSound(file.bytes.data(), file.bytes.size(), file.type, file.record, decoded, kKeepPartialSound);
+            if (decoded.channels == sound.m_Channels && decoded.frames >= sound.m_Frames)
             {
                 sound.m_Frames = decoded.frames;
                 sound.m_Samples = std::move(decoded.samples);
                 sound.m_EncodedBytes = uint32_t(std::min<size_t>(file.bytes.size(), 0xFFFFFFFFu));
                 file.decodedBytes = file.bytes.size();
             }
+            if (result == kErrSoundTooLong || (result != kOk && complete))
+            {
+                cutShort.push_back(std::make_pair(&sound, result));
+                complete = true;
+            }
         }
         if (complete)
             sound.m_Growing.reset(); // closes the file
     }
+    // After the walk over the sounds: the callback may release one.
+    for (const auto& cut : cutShort)
+    {
+        const bool stillThere = std::any_of(s.sounds.begin(), s.sounds.end(),
+                                            [&](const std::unique_ptr<Sound>& owned) { return owned.get() == cut.first; });
+        Result result = cut.second;
+        if (stillThere && s.callback != nullptr)
+            s.callback(this, kCallbackStreamCutShort, cut.first, &result);
+    }
 }
-
-namespace
-{
-} // namespace
 
 Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, Sound*& sound)
 {

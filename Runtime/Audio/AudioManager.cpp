@@ -143,7 +143,7 @@ bool AudioManager::Init()
         return false;
     if (!CheckResult(m_System->SetStreamBufferSize(64000, AudioKit::kTimeUnitRawBytes), "FMOD failed to initialize ... "))
         return false;
-    if (!CheckResult(m_System->SetCallback(AudioManagerDeviceListCallback), "FMOD failed to setup system callbacks ... "))
+    if (!CheckResult(m_System->SetCallback(AudioManagerSystemCallback), "FMOD failed to setup system callbacks ... "))
         return false;
     if (!CheckResult(m_System->Set3DRolloffCallback(AudioSource::RolloffCallback),
                      "FMOD failed to setup channel callbacks ... "))

@@ -162,5 +162,6 @@ private:
 AudioManager& GetAudioManager();
 AudioManager* GetAudioManagerPtr();
 
-// The kit's system callback (AudioManager.Callbacks.cpp).
-AudioKit::Result AudioManagerDeviceListCallback(AudioKit::System* system, int type, void* data1, void* data2);
+// The kit's system callback (AudioManager.Callbacks.cpp): a changed device
+// list, and a web stream the kit cut short.
+AudioKit::Result AudioManagerSystemCallback(AudioKit::System* system, int type, void* data1, void* data2);

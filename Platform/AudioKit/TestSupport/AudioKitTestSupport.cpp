@@ -1,5 +1,6 @@
 #include "Platform/AudioKit/TestSupport/AudioKitTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 #include <sndfile.h>
 
 namespace AudioKitTest
@@ -117,6 +119,30 @@ std::vector<uint8_t> EncodeMp3(const std::vector<float>& samples, int rate, int 
     return bytes;
 }
 
+std::vector<uint8_t> ChainOgg(const std::vector<uint8_t>& first, const std::vector<uint8_t>& second)
+{
+    std::vector<uint8_t> chained = first;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, long(second.size()));
+    memcpy(buffer, second.data(), second.size());
+    ogg_sync_wrote(&sync, long(second.size()));
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1)
+    {
+        std::vector<uint8_t> header(page.header, page.header + page.header_len);
+        const uint32_t serial = uint32_t(ogg_page_serialno(&page)) + 1;
+        for (int i = 0; i < 4; ++i)
+            header[14 + size_t(i)] = uint8_t(serial >> (8 * i)); // little-endian
+        page.header = header.data();
+        ogg_page_checksum_set(&page);
+        chained.insert(chained.end(), header.begin(), header.end());
+        chained.insert(chained.end(), page.body, page.body + page.body_len);
+    }
+    ogg_sync_clear(&sync);
+    return chained;
+}
+
 float RelativeError(const std::vector<float>& actual, const std::vector<float>& reference, size_t first, size_t count)
 {
     size_t end = std::min(actual.size(), reference.size());
@@ -130,6 +156,52 @@ float RelativeError(const std::vector<float>& actual, const std::vector<float>& 
         energy += double(reference[i]) * double(reference[i]);
     }
     return energy > 0.0 ? float(std::sqrt(difference / energy)) : float(std::sqrt(difference));
+}
+
+namespace
+{
+AudioKit::Result ArrivingOpen(const char* name, uint32_t& fileSize, void*& handle, void*& userData)
+{
+    ArrivingFile* file = reinterpret_cast<ArrivingFile*>(const_cast<char*>(name));
+    if (file->arrived == 0)
+        return AudioKit::kErrNotReadyConnection;
+    fileSize = uint32_t(file->whole.size());
+    handle = file;
+    userData = new size_t(0);
+    return AudioKit::kOk;
+}
+
+AudioKit::Result ArrivingRead(void* handle, void* buffer, uint32_t size, uint32_t& read, void* userData)
+{
+    ArrivingFile& file = *static_cast<ArrivingFile*>(handle);
+    size_t& position = *static_cast<size_t*>(userData);
+    read = uint32_t(std::min<size_t>(size, file.arrived - position));
+    memcpy(buffer, file.whole.data() + position, read);
+    position += read;
+    return read < size ? AudioKit::kErrFileEOF : AudioKit::kOk;
+}
+
+AudioKit::Result ArrivingSeek(void*, uint32_t, void*)
+{
+    return AudioKit::kErrFileCouldNotSeek;
+}
+
+AudioKit::Result ArrivingClose(void*, void* userData)
+{
+    delete static_cast<size_t*>(userData);
+    return AudioKit::kOk;
+}
+} // namespace
+
+AudioKit::CreateSoundInfo ArrivingFile::Info(int type) const
+{
+    AudioKit::CreateSoundInfo info;
+    info.fileOpen = ArrivingOpen;
+    info.fileRead = ArrivingRead;
+    info.fileSeek = ArrivingSeek;
+    info.fileClose = ArrivingClose;
+    info.suggestedSoundType = type;
+    return info;
 }
 
 WavSystem::WavSystem(const std::string& name, int rate_) : rate(rate_)

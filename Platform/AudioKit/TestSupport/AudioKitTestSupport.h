@@ -1,8 +1,8 @@
 #pragma once
 
-// Tones made in memory as WAV or Ogg Vorbis bytes, a kit system writing its
-// mix to a WAV file without a device, and the measures the tests take of the
-// written frames.
+// Tones made in memory as WAV or Ogg Vorbis bytes, a file that arrives while
+// the kit reads it, a kit system writing its mix to a WAV file without a
+// device, and the measures the tests take of the written frames.
 
 #include <cmath>
 #include <cstdint>
@@ -44,10 +44,27 @@ std::vector<float> RunSox(const std::vector<float>& samples, int rate, int chann
 // test when lame is missing (it is in scripts/packages.txt).
 std::vector<uint8_t> EncodeMp3(const std::vector<float>& samples, int rate, int channels);
 
+// The Ogg Vorbis bytes `first` followed by `second` as the next link of a
+// chained stream (its pages under another serial number), as a web radio
+// stream goes on with its next track.
+std::vector<uint8_t> ChainOgg(const std::vector<uint8_t>& first, const std::vector<uint8_t>& second);
+
 // The root-mean-square difference of two signals over their common length,
 // relative to the RMS of `reference`.
 float RelativeError(const std::vector<float>& actual, const std::vector<float>& reference, size_t first = 0,
                     size_t count = size_t(-1));
+
+// A file that arrives while the kit reads it, as a download does: the kit's
+// file callbacks over `whole`, of which the first `arrived` bytes are there.
+// The kit hands its name back to the open callback: the file's address.
+struct ArrivingFile
+{
+    std::vector<uint8_t> whole;
+    size_t arrived = 0;
+    const char* Name() const { return reinterpret_cast<const char*>(this); }
+    // The creation record that reads this file, suggesting `type`.
+    AudioKit::CreateSoundInfo Info(int type) const;
+};
 
 // A kit system on the non-real-time WAV writer at `rate`; Update mixes one
 // 1024-frame block per call.

@@ -32,22 +32,64 @@ Channel Start(WavSystem& kit, Sound* sound, float volume = 1.0f)
 }
 } // namespace
 
-TEST(AudioKit, DecodesWavAndOggToTheSameTone)
+namespace
 {
-    WavSystem kit("decode");
-    std::vector<float> tone = Tone(440.0f, 44100, 1, 1.0f);
-    for (const std::vector<uint8_t>& bytes : {EncodeWav(tone, 44100, 1), EncodeOgg(tone, 44100, 1)})
+// A second of one tone per channel, each at its own frequency, so that a
+// sample put in another channel's place or another frame's shows.
+std::vector<float> ChannelTones(int channels)
+{
+    std::vector<float> samples(size_t(44100) * size_t(channels));
+    for (size_t i = 0; i < 44100; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[i * size_t(channels) + size_t(c)] =
+                0.5f * float(std::sin(2.0 * M_PI * 440.0 / double(c + 1) * double(i) / 44100.0));
+    return samples;
+}
+
+std::vector<float> ChannelOf(const float* samples, size_t frames, int channels, int channel)
+{
+    std::vector<float> one(frames);
+    for (size_t i = 0; i < frames; ++i)
+        one[i] = samples[i * size_t(channels) + size_t(channel)];
+    return one;
+}
+} // namespace
+
+// Ogg Vorbis is read a packet of frames at a time and interleaved a block at
+// a time; with five channels a packet's 1024 frames span two blocks. (Five:
+// libvorbisenc low-passes the sixth channel of six as the LFE.)
+TEST(AudioKit, DecodesWavAndOggToTheSameTonesOnEveryChannel)
+{
+    struct Case
     {
-        Sound* sound = kit.MakeSound(bytes);
-        ASSERT_NE(nullptr, sound);
+        const char* name;
+        bool ogg;
+        int channels;
+    } cases[] = {
+        {"WAV, mono", false, 1},
+        {"Ogg, mono", true, 1},
+        {"Ogg, stereo", true, 2},
+        {"Ogg, five channels", true, 5},
+    };
+    WavSystem kit("decode");
+    for (const Case& c : cases)
+    {
+        const std::vector<float> tones = ChannelTones(c.channels);
+        Sound* sound = kit.MakeSound(c.ogg ? EncodeOgg(tones, 44100, c.channels) : EncodeWav(tones, 44100, c.channels));
+        ASSERT_NE(nullptr, sound) << c.name;
         uint32_t frames = 0;
         sound->GetLength(frames, kTimeUnitPCM);
-        EXPECT_NEAR(44100.0, double(frames), 1100.0);
+        EXPECT_NEAR(44100.0, double(frames), 1100.0) << c.name;
         float frequency = 0;
         int priority = 0;
         sound->GetDefaults(frequency, priority);
-        EXPECT_EQ(44100.0f, frequency);
-        EXPECT_EQ(1, sound->ChannelCount());
+        EXPECT_EQ(44100.0f, frequency) << c.name;
+        ASSERT_EQ(c.channels, sound->ChannelCount()) << c.name;
+        for (int channel = 0; channel < c.channels; ++channel)
+            EXPECT_LT(RelativeError(ChannelOf(sound->Frames(), frames, c.channels, channel),
+                                    ChannelOf(tones.data(), 44100, c.channels, channel)),
+                      0.05f)
+                << c.name << ", channel " << channel;
     }
 }
 
@@ -417,6 +459,105 @@ TEST(AudioKit, SoundsLongerThanAClipHoldsAreRefused)
     EXPECT_EQ(kMaxClipSeconds * 44100 * 2, ClipSampleLimit(44100, 2));
     EXPECT_EQ(kMaxDecodedSamples, ClipSampleLimit(192000, 8));
     EXPECT_EQ(0u, ClipSampleLimit(0, 2));
+}
+
+namespace
+{
+// The streams the kit reports cut short, as its owner's system callback
+// hears of them.
+std::vector<std::pair<Sound*, Result>> gCutShort;
+
+Result RecordCutShort(System*, int type, void* data1, void* data2)
+{
+    if (type == kCallbackStreamCutShort)
+        gCutShort.push_back(std::make_pair(static_cast<Sound*>(data1), *static_cast<const Result*>(data2)));
+    return kOk;
+}
+
+uint32_t FramesOf(const std::vector<uint8_t>& bytes, int type)
+{
+    DecodedSound decoded;
+    EXPECT_EQ(kOk, DecodeSound(bytes.data(), bytes.size(), type, CreateSoundInfo(), decoded));
+    return decoded.frames;
+}
+} // namespace
+
+// A growing stream whose bytes decode to more than a clip holds keeps the
+// clip's first ten minutes, though its file may still be arriving; one
+// whose complete file does not decode keeps as much as decodes. Either is
+// then complete at that length, its file closed, and its owner is told
+// once, with the result a whole file of those bytes gives.
+TEST(AudioKit, AStreamEndingShortOfItsFileKeepsWhatDecodesAndTellsItsOwnerOnce)
+{
+    // At 1 kHz ten minutes are 600000 frames of 16-bit WAV: 1.2 MB.
+    const int rate = 1000;
+    const std::vector<uint8_t> longWav = EncodeWav(Tone(50.0f, rate, 1, 700.0f), rate, 1);
+    const size_t second = 2 * size_t(rate); // bytes, after the 44 of the head
+    // A mono second of Ogg Vorbis chained to a stereo link, and a mono MPEG
+    // second followed by stereo frames: a sound of one layout ends at the
+    // other, with a format error. (Noise in later bytes is no such error:
+    // both decoders end the sound at it.)
+    const std::vector<uint8_t> monoOgg = EncodeOgg(Tone(440.0f, 44100, 1, 1.0f), 44100, 1);
+    const std::vector<uint8_t> chained = ChainOgg(monoOgg, EncodeOgg(Tone(440.0f, 44100, 2, 1.0f), 44100, 2));
+    const std::vector<uint8_t> mono = EncodeMp3(Tone(440.0f, 44100, 1, 1.0f), 44100, 1);
+    const std::vector<uint8_t> stereo = EncodeMp3(Tone(440.0f, 44100, 2, 1.0f), 44100, 2);
+    std::vector<uint8_t> changing = mono;
+    changing.insert(changing.end(), stereo.begin(), stereo.end());
+
+    // the bytes there at the start, and then -> the result, the frames kept
+    struct Case
+    {
+        const char* name;
+        const std::vector<uint8_t>* bytes;
+        int type;
+        size_t first, then;
+        Result result;
+        uint32_t frames;
+    } cases[] = {
+        {"too long, complete", &longWav, kSoundTypeWAV, 44 + 100 * second, longWav.size(), kErrSoundTooLong, 600000},
+        {"too long, still arriving", &longWav, kSoundTypeWAV, 44 + 100 * second, 44 + 650 * second, kErrSoundTooLong,
+         600000},
+        {"Ogg, another layout after a second", &chained, kSoundTypeOggVorbis, monoOgg.size(), chained.size(),
+         kErrFormat, FramesOf(monoOgg, kSoundTypeOggVorbis)},
+        {"MPEG, another layout after a second", &changing, kSoundTypeMPEG, mono.size() / 2, changing.size(),
+         kErrFormat, FramesOf(mono, kSoundTypeMPEG)},
+    };
+    ASSERT_EQ(600000u, ClipSampleLimit(rate, 1));
+    for (const Case& c : cases)
+    {
+        WavSystem kit("cutshort");
+        ASSERT_EQ(kOk, kit->SetCallback(RecordCutShort));
+        gCutShort.clear();
+        ArrivingFile file;
+        file.whole = *c.bytes;
+        file.arrived = c.first;
+        CreateSoundInfo info = file.Info(c.type);
+        Sound* sound = nullptr;
+        ASSERT_EQ(kOk, kit->CreateSound(file.Name(), kModeCreateStream | kMode2D, &info, sound)) << c.name;
+        ASSERT_TRUE(sound->IsGrowing()) << c.name;
+        ASSERT_LE(sound->FrameCount(), c.frames) << c.name;
+        Channel channel = Start(kit, sound);
+        kit->Update();
+        EXPECT_TRUE(gCutShort.empty()) << c.name;
+
+        file.arrived = c.then;
+        kit->Update();
+        ASSERT_EQ(1u, gCutShort.size()) << c.name;
+        EXPECT_EQ(sound, gCutShort[0].first) << c.name;
+        EXPECT_EQ(c.result, gCutShort[0].second) << c.name;
+        EXPECT_EQ(c.frames, sound->FrameCount()) << c.name;
+        EXPECT_FALSE(sound->IsGrowing()) << c.name << ": the file is closed";
+        // Complete at that length: a channel near its end ends there rather
+        // than waiting for more, whatever else arrives.
+        ASSERT_EQ(kOk, channel.SetPosition(c.frames - 10, kTimeUnitPCM)) << c.name;
+        file.arrived = file.whole.size();
+        for (int i = 0; i < 3; ++i)
+            kit->Update();
+        bool playing = true;
+        channel.IsPlaying(playing);
+        EXPECT_FALSE(playing) << c.name;
+        EXPECT_EQ(1u, gCutShort.size()) << c.name << ": told once";
+    }
 }
 
 // A module of a kilobyte, found by the audio fuzz target and kept in its

@@ -209,64 +209,15 @@ TEST(AudioKitRecord, AUserStreamIsReadWhileItPlays)
         ASSERT_NEAR(float(f) * 0.001f, out.samples[f * 2], 1e-4f) << f;
 }
 
-namespace
-{
-// A download that the test grows: what has arrived and the full size.
-struct FakeDownload
-{
-    std::vector<uint8_t> whole;
-    size_t arrived = 0;
-    int opens = 0;
-};
-
-Result FakeOpen(const char* name, uint32_t& fileSize, void*& handle, void*& userData)
-{
-    FakeDownload* download = reinterpret_cast<FakeDownload*>(const_cast<char*>(name));
-    if (download->arrived == 0)
-        return kErrNotReadyConnection;
-    ++download->opens;
-    fileSize = uint32_t(download->whole.size());
-    handle = download;
-    userData = new size_t(0);
-    return kOk;
-}
-
-Result FakeRead(void* handle, void* buffer, uint32_t size, uint32_t& read, void* userData)
-{
-    FakeDownload& download = *static_cast<FakeDownload*>(handle);
-    size_t& position = *static_cast<size_t*>(userData);
-    read = uint32_t(std::min<size_t>(size, download.arrived - position));
-    memcpy(buffer, download.whole.data() + position, read);
-    position += read;
-    return read < size ? kErrFileEOF : kOk;
-}
-
-Result FakeSeek(void*, uint32_t, void*)
-{
-    return kErrFileCouldNotSeek;
-}
-
-Result FakeClose(void*, void* userData)
-{
-    delete static_cast<size_t*>(userData);
-    return kOk;
-}
-} // namespace
-
 // A stream opened on a file that is still arriving plays what is there,
 // waits at its end, and goes on once more has come.
 TEST(AudioKitRecord, AStreamOfAnArrivingFileGrowsAndItsChannelWaits)
 {
     WavSystem kit("growing");
-    FakeDownload download;
+    ArrivingFile download;
     download.whole = EncodeWav(Tone(1000.0f, 44100, 1, 1.0f, 0.5f), 44100, 1);
-    CreateSoundInfo info;
-    info.fileOpen = FakeOpen;
-    info.fileRead = FakeRead;
-    info.fileSeek = FakeSeek;
-    info.fileClose = FakeClose;
-    info.suggestedSoundType = kSoundTypeWAV;
-    const char* name = reinterpret_cast<const char*>(&download);
+    CreateSoundInfo info = download.Info(kSoundTypeWAV);
+    const char* name = download.Name();
     Sound* sound = nullptr;
     EXPECT_EQ(kErrNotReadyConnection, kit->CreateSound(name, kModeCreateStream | kMode2D, &info, sound));
     download.arrived = 44 + 2 * 11025; // the head and a quarter second

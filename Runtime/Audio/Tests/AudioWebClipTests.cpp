@@ -148,3 +148,30 @@ TEST_F(AudioTest, AWebStreamIsOpenedAnewForEachPlaybackAndAWholeWebClipIsPooled)
     EXPECT_EQ(2u, whole->GetStreamInstanceCount()) << "two playbacks at once, two pooled sounds";
     download->Release();
 }
+
+// A web stream whose download decodes to more than a clip holds plays the
+// clip's first ten minutes, and the log says so once, in the kit's words
+// for such a sound.
+TEST_F(AudioTest, AWebStreamLongerThanAClipHoldsKeepsAClipsWorthAndIsLoggedOnce)
+{
+    StartAudio();
+    // At 1 kHz ten minutes are 600000 frames of 16-bit WAV: 1.2 MB.
+    const int rate = 1000;
+    std::vector<uint8_t> wav = AudioKitTest::EncodeWav(AudioKitTest::Tone(50.0f, rate, 1, 700.0f), rate, 1);
+    HandFedDownload* download = new HandFedDownload("http://host/music/theme.wav", wav);
+    download->Arrive(44 + 2 * 100 * size_t(rate));
+    AudioClip* clip = NewClip(objects);
+    clip->SetName("theme");
+    ASSERT_TRUE(clip->InitStream(download, true, 0));
+    ASSERT_TRUE(clip->ReadyToPlay());
+    EXPECT_EQ(100000u, clip->GetSampleCount());
+    ConsoleCapture console;
+    download->Arrive(wav.size());
+    Frames(3);
+    EXPECT_EQ(1u, console.Count(std::string("Audio clip 'theme' streams no further than 600.0 s: ") +
+                                AudioKit::ErrorText(AudioKit::kErrSoundTooLong)))
+        << console.Text();
+    EXPECT_EQ(600000u, clip->GetSampleCount());
+    EXPECT_NEAR(600.0f, clip->GetLengthSeconds(), 0.001f);
+    download->Release();
+}
