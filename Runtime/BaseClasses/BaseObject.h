@@ -275,7 +275,8 @@ Object* LookUpObjectInIDMapLocked(InstanceID id);
 Object* FindObjectByIDLocked(InstanceID id);
 Object* LoadPersistentObject(InstanceID id);
 // For a reference that names a class: an object its file records as another
-// class is not read for it (null), nor is one in memory handed out.
+// class is not read for it (null), nor is one in memory handed out, nor one
+// that the awake of its read on the main thread destroyed.
 Object* FindObjectOfClassByIDLocked(InstanceID id, ClassID classID);
 Object* LoadPersistentObjectOfClass(InstanceID id, ClassID classID);
 bool IsObjectAvailable(InstanceID id);

@@ -283,19 +283,17 @@ Component* GameObject::ResolveEntry(size_t& index)
     }
     else
     {
+        // Reading the component alone may change the list: its check may
+        // empty the entry or take others out, and its awake, walking this
+        // list, resolves this very entry, which then holds the component.
+        // Its awake may also destroy it (a script replacing itself), leaving
+        // the address read freed, or already that of a component added in
+        // its place: the load hands the component out only while the ID map
+        // still names it under the entry's ID, and asks the map before it
+        // reads the component's class. One gone is nothing, as a refused one
+        // is, and an entry holding the address handed out holds the
+        // component read.
         component = static_cast<Component*>(LoadPersistentObjectOfClass(id, Component::GetClassIDStatic()));
-        // Reading the component alone may have changed the list: its check
-        // may have emptied the entry or taken others out, and its awake,
-        // walking this list, resolves this very entry, which then holds the
-        // component. Its awake may also have destroyed it (a script
-        // replacing itself), and the address read is then freed, or already
-        // that of a component added in its place: only while the ID map
-        // still names it under the entry's ID is the component read alive
-        // and an entry holding its address its own. The map is asked before
-        // the component or any address is looked at; one gone is nothing,
-        // as a refused one is.
-        if (component != nullptr && LookUpObjectInIDMap(id) != component)
-            component = nullptr;
         // The entry is the one that still holds the reference or the
         // component read, where it stood or found again; gone, nothing is
         // written and nothing is handed out as this game object's.

@@ -394,13 +394,26 @@ Object* OfClass(Object* object, ClassID classID)
 {
     return object != nullptr && object->IsDerivedFrom(classID) ? object : nullptr;
 }
+
+// What a load handed back, if it is of the class. The load wakes what it
+// read, and that awake may have destroyed it (a script replacing itself):
+// the address handed back is then freed memory, or that of an object made
+// there since. Only while the ID map still names that address under the ID
+// does it hold a live object of the ID, so the map is asked before its class
+// is read; one gone is nothing, as a refused one is.
+Object* LoadedOfClass(InstanceID id, Object* loaded, ClassID classID)
+{
+    if (loaded == nullptr || LookUpObjectInIDMap(id) != loaded)
+        return nullptr;
+    return OfClass(loaded, classID);
+}
 } // namespace
 
 Object* LoadPersistentObjectOfClass(InstanceID id, ClassID classID)
 {
     if (StoredAsAnotherClass(id, classID))
         return nullptr;
-    return OfClass(LoadPersistentObject(id), classID);
+    return LoadedOfClass(id, LoadPersistentObject(id), classID);
 }
 
 Object* FindObjectOfClassByIDLocked(InstanceID id, ClassID classID)
@@ -410,7 +423,13 @@ Object* FindObjectOfClassByIDLocked(InstanceID id, ClassID classID)
     Object* object = NeedsRegistryLock() ? LookUpObjectInIDMapLocked(id) : LookUpUnlocked(id);
     if (object != nullptr || StoredAsAnotherClass(id, classID))
         return OfClass(object, classID);
-    return OfClass(FindObjectByIDLocked(id), classID);
+    // Off the main thread a load hands out the loading thread's objects
+    // before they enter the map (the main thread enters them as it
+    // integrates them, and only then wakes them): what it gives is taken as
+    // it is.
+    if (NeedsRegistryLock())
+        return OfClass(FindObjectByIDLocked(id), classID);
+    return LoadedOfClass(id, LoadPersistentObject(id), classID);
 }
 
 Object* FindObjectByIDLocked(InstanceID id)

@@ -20,11 +20,16 @@ struct FakePersistentManager
     static std::vector<InstanceID> offMainThreadLoads;
     static std::map<InstanceID, Object*> loadable;
 
+    // What a read hands out is in the ID map under its ID, as it is when
+    // the persistent manager reads it.
     static Object* Load(InstanceID id)
     {
         loads.push_back(id);
         std::map<InstanceID, Object*>::iterator found = loadable.find(id);
-        return found == loadable.end() ? nullptr : found->second;
+        if (found == loadable.end())
+            return nullptr;
+        RegisterObjectInIDMapLocked(found->second);
+        return found->second;
     }
     static Object* LoadOffMainThread(InstanceID id)
     {
@@ -181,8 +186,9 @@ TEST_F(ObjectRegistryTest, PersistentReferencesResolveThroughRegistryThenLoader)
 {
     FakePersistentManager::Install();
     EditorExtension* live = NewObject();
-    EditorExtension* stored = NewObject();
     // Pretend `stored` lives in a file under a positive ID not yet in the map.
+    EditorExtension* stored = static_cast<EditorExtension*>(
+        Object::CreateByClassID(kEditorExtensionClassID, 50000, kMemBaseObject, kCreateOnLoadingThread));
     FakePersistentManager::loadable[50000] = stored;
 
     EXPECT_EQ(live, static_cast<EditorExtension*>(PPtr<EditorExtension>(live)));
@@ -198,6 +204,54 @@ TEST_F(ObjectRegistryTest, PersistentReferencesResolveThroughRegistryThenLoader)
     EXPECT_EQ(nullptr, static_cast<EditorExtension*>(PPtr<EditorExtension>(liveID)));
     FakePersistentManager::loadable.clear();
     DeleteObject(stored);
+}
+
+namespace
+{
+int gSelfDestroyingReads = 0;
+
+// A file object whose read wakes it and whose awake destroys it (a script
+// removing itself): the read hands back the address of freed memory.
+Object* ReadObjectThatDestroysItself(InstanceID id)
+{
+    gSelfDestroyingReads++;
+    Object* object = Object::CreateByClassID(kEditorExtensionClassID, id, kMemBaseObject, kCreateOnMainThread);
+    DeleteObject(object);
+    return object;
+}
+} // namespace
+
+// A reference that names a class, followed on the main thread to a file
+// object whose read destroyed it, finds nothing, and the freed object is
+// not read to tell its class (the sanitizer reported that read).
+TEST_F(ObjectRegistryTest, AReferenceToAnObjectItsReadDestroyedFindsNothing)
+{
+    static const PersistentObjectCallbacks callbacks = {ReadObjectThatDestroysItself, nullptr, nullptr, nullptr,
+                                                        nullptr, nullptr, nullptr};
+    SetPersistentObjectCallbacks(&callbacks);
+    struct Case
+    {
+        const char* what;
+        Object* (*follow)(InstanceID id);
+    };
+    const Case cases[] = {
+        {"a persistent reference",
+         [](InstanceID id) -> Object* { return static_cast<EditorExtension*>(PPtr<EditorExtension>(id)); }},
+        {"a load of a class", [](InstanceID id) { return LoadPersistentObjectOfClass(id, kEditorExtensionClassID); }},
+        {"a look-up of a class, as a behaviour's script reference",
+         [](InstanceID id) { return FindObjectOfClassByIDLocked(id, kEditorExtensionClassID); }},
+    };
+    InstanceID id = 52000;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gSelfDestroyingReads = 0;
+        EXPECT_EQ(nullptr, c.follow(id));
+        EXPECT_EQ(1, gSelfDestroyingReads);
+        EXPECT_EQ(nullptr, LookUpObjectInIDMap(id));
+        id += 2;
+    }
+    SetPersistentObjectCallbacks(nullptr);
 }
 
 TEST_F(ObjectRegistryTest, TaggedPointersResolveOnceAndForgetDestroyedTargets)

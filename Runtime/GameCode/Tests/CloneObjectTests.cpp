@@ -586,3 +586,89 @@ TEST_F(CloneObjectTest, ALinkWhoseAwakeReplacesItselfIsNotHandedOutAsItsReplacem
     gStoredLinks.clear();
     SetPersistentObjectCallbacks(nullptr);
 }
+
+// A link read alone whose awake destroys it and adds nothing (a script
+// removing itself) leaves its memory freed, with nothing made there. The
+// entry read gives nothing and the freed link is never read: the load read
+// the class of what it had read before asking whether the ID map still named
+// it, which the sanitizer reported as a use of freed memory.
+TEST_F(CloneObjectTest, ALinkWhoseAwakeDestroysItselfGivesNothingAndIsNotReadOnceFreed)
+{
+    static const PersistentObjectCallbacks callbacks = {ReadStoredLinkAlone, nullptr, nullptr, nullptr,
+                                                        nullptr,             nullptr, nullptr};
+    SetPersistentObjectCallbacks(&callbacks);
+    RegisterMessageCallback(214, kLayerChanged, HearLayersChanged, 0);
+    BuildMessageHandler();
+    struct Case
+    {
+        const char* what;
+        // The first use of the game object; the values of the links it met.
+        std::vector<int> (*use)(GameObject&);
+    };
+    const Case cases[] = {
+        {"a look-up by index at its entry",
+         [](GameObject& go) {
+             EXPECT_EQ(nullptr, go.GetComponentPtrAtIndex(1));
+             return std::vector<int>();
+         }},
+        {"a look-up by class",
+         [](GameObject& go) {
+             Link* found = go.QueryComponent<Link>();
+             return found != nullptr ? std::vector<int>{found->value} : std::vector<int>();
+         }},
+        {"a send",
+         [](GameObject& go) {
+             gHeard.clear();
+             MessageData data;
+             go.SendMessageToComponents(kLayerChanged, data);
+             return gHeard;
+         }},
+    };
+    InstanceID nextID = 2200000;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* go = Make("Prefab");
+        // As the file lists them: the link that removes itself, then two.
+        gStoredLinks.clear();
+        for (int value : {100, 101, 102})
+        {
+            gStoredLinks.push_back({nextID, go, 0u, value});
+            GameObject::ComponentPair entry(214, TaggedObjectPtr<Tavro::Component>());
+            entry.second.SetTaggedInstanceID(nextID);
+            go->GetComponentContainerInternal().push_back(entry);
+            nextID += 2;
+        }
+        const InstanceID removing = gStoredLinks[0].id;
+        const void* freed = nullptr;
+        Link::gOnAwake = [&freed, removing](Link& link) {
+            if (link.GetInstanceID() != removing)
+                return;
+            freed = &link;
+            DestroyObjectImmediate(&link, true);
+        };
+        const std::vector<int> met = c.use(*go);
+        Link::gOnAwake = nullptr;
+
+        // The case as it is meant: the link read and destroyed, and no
+        // object the registry holds at its address.
+        ASSERT_NE(nullptr, freed) << "the link was never read";
+        ASSERT_EQ(nullptr, LookUpObjectInIDMap(removing));
+        std::vector<Object*> live;
+        Object::FindObjectsOfClass(kObjectClassID, &live, false);
+        ASSERT_EQ(live.end(), std::find(live.begin(), live.end(), freed)) << "an object was made at its address";
+        std::vector<int> listed;
+        for (int i = 1; i < go->GetComponentCount(); i++)
+            listed.push_back(static_cast<Link*>(go->GetComponentPtrAtIndex(i))->value);
+        ASSERT_EQ((std::vector<int>{101, 102}), listed);
+
+        // Only links still listed are met, each once at most.
+        for (int value : met)
+        {
+            EXPECT_EQ(1, std::count(listed.begin(), listed.end(), value)) << value << " is not listed";
+            EXPECT_EQ(1, std::count(met.begin(), met.end(), value)) << value << " met again";
+        }
+    }
+    gStoredLinks.clear();
+    SetPersistentObjectCallbacks(nullptr);
+}
