@@ -51,11 +51,11 @@ input=64
 # The time limits, as the replays have them too, each a few times what the
 # slowest legitimate input of the target takes in this build (measured, see
 # docs/testing.md): ten minutes of stereo Vorbis decode in 1.8 s, a
-# 10000x10000 progressive JPEG in 1.1 s, a bundle of 16 MiB in 0.9 s, a level
-# pair in a tenth of a second, the other readers' inputs in milliseconds (1 s
-# is libFuzzer's least).
+# 10000x10000 progressive JPEG of full-resolution colour in 3.5 s (6.7 s as
+# noise), a bundle of 16 MiB in 0.9 s, a level pair in a tenth of a second,
+# the other readers' inputs in milliseconds (1 s is libFuzzer's least).
 sound_time=5
-image_time=5
+image_time=8
 bundle_time=3
 level_time=2
 quick=1

@@ -11,7 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <GLES2/gl2.h>
@@ -57,34 +59,53 @@ const std::vector<uint8_t>& PNGBytes()
     return bytes;
 }
 
+// A square RGB JPEG at quality 90 of rows `fillRow` writes, in one
+// baseline scan with chroma halved, or in libjpeg's own progression (10
+// scans) with every component at full resolution.
+std::vector<uint8_t> EncodeJPEG(int side, bool progressive, const std::function<void(int, uint8_t*)>& fillRow)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = info.image_height = JDIMENSION(side);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (progressive)
+    {
+        for (int i = 0; i < info.num_components; ++i)
+            info.comp_info[i].h_samp_factor = info.comp_info[i].v_samp_factor = 1;
+        jpeg_simple_progression(&info);
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(side) * 3);
+    while (info.next_scanline < info.image_height)
+    {
+        fillRow(int(info.next_scanline), row.data());
+        JSAMPROW rows = row.data();
+        jpeg_write_scanlines(&info, &rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    free(buffer);
+    return bytes;
+}
+
 const std::vector<uint8_t>& JPEGBytes()
 {
     static std::vector<uint8_t> bytes;
     if (bytes.empty())
     {
-        std::vector<uint8_t> pixels = MakePicture(3);
-        jpeg_compress_struct info;
-        jpeg_error_mgr error;
-        info.err = jpeg_std_error(&error);
-        jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = info.image_height = kImageSize;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        while (info.next_scanline < info.image_height)
-        {
-            JSAMPROW row = pixels.data() + size_t(info.next_scanline) * kImageSize * 3;
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        bytes.assign(buffer, buffer + size);
-        free(buffer);
+        const std::vector<uint8_t> pixels = MakePicture(3);
+        bytes = EncodeJPEG(kImageSize, false, [&](int y, uint8_t* row) {
+            memcpy(row, pixels.data() + size_t(y) * kImageSize * 3, size_t(kImageSize) * 3);
+        });
     }
     return bytes;
 }
@@ -225,40 +246,11 @@ const int kLargeJPEGSize = 10000;
 // libjpeg's own progression, 10 scans, every component at full resolution.
 const std::vector<uint8_t>& LargeProgressiveJPEGBytes()
 {
-    static std::vector<uint8_t> bytes;
-    if (bytes.empty())
-    {
-        jpeg_compress_struct info;
-        jpeg_error_mgr error;
-        info.err = jpeg_std_error(&error);
-        jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = info.image_height = kLargeJPEGSize;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        for (int i = 0; i < info.num_components; ++i)
-            info.comp_info[i].h_samp_factor = info.comp_info[i].v_samp_factor = 1;
-        jpeg_simple_progression(&info);
-        jpeg_start_compress(&info, TRUE);
-        std::vector<uint8_t> row(size_t(kLargeJPEGSize) * 3);
-        while (info.next_scanline < info.image_height)
-        {
-            const int y = int(info.next_scanline);
-            for (int x = 0; x < kLargeJPEGSize; ++x)
-                for (int c = 0; c < 3; ++c)
-                    row[size_t(x) * 3 + c] = uint8_t(x / 40 + y / 55 + c * 60 + (x * 7 + y * 13) % 5);
-            JSAMPROW rows = row.data();
-            jpeg_write_scanlines(&info, &rows, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        bytes.assign(buffer, buffer + size);
-        free(buffer);
-    }
+    static const std::vector<uint8_t> bytes = EncodeJPEG(kLargeJPEGSize, true, [](int y, uint8_t* row) {
+        for (int x = 0; x < kLargeJPEGSize; ++x)
+            for (int c = 0; c < 3; ++c)
+                row[size_t(x) * 3 + c] = uint8_t(x / 40 + y / 55 + c * 60 + (x * 7 + y * 13) % 5);
+    });
     return bytes;
 }
 

@@ -384,6 +384,32 @@ void HearLayersChanged(void* receiver, int, MessageData&)
 {
     gHeard.push_back(static_cast<Link*>(static_cast<Object*>(receiver))->value);
 }
+
+// The links a send of a changed layer to the game object's components
+// reached.
+std::vector<int> SendLayersChanged(GameObject& go)
+{
+    gHeard.clear();
+    MessageData data;
+    go.SendMessageToComponents(kLayerChanged, data);
+    return gHeard;
+}
+
+// Lists on the game object, as a file lists them, three links not yet read
+// (valued 100, 101 and 102) under IDs from `nextID` on, which moves past
+// them; the stored links are those three.
+void ListThreeStoredLinks(GameObject& go, InstanceID& nextID)
+{
+    gStoredLinks.clear();
+    for (int value : {100, 101, 102})
+    {
+        gStoredLinks.push_back({nextID, &go, 0u, value});
+        GameObject::ComponentPair entry(214, TaggedObjectPtr<Tavro::Component>());
+        entry.second.SetTaggedInstanceID(nextID);
+        go.GetComponentContainerInternal().push_back(entry);
+        nextID += 2;
+    }
+}
 } // namespace
 
 // A game object whose list still names its links (as it is read) hands each
@@ -525,13 +551,7 @@ TEST_F(CloneObjectTest, ALinkWhoseAwakeReplacesItselfIsNotHandedOutAsItsReplacem
                  copied.push_back(static_cast<Link*>(clone->GetComponentPtrAtIndex(i))->value);
              return copied;
          }},
-        {"a send",
-         [](GameObject& go) {
-             gHeard.clear();
-             MessageData data;
-             go.SendMessageToComponents(kLayerChanged, data);
-             return gHeard;
-         }},
+        {"a send", SendLayersChanged},
     };
     InstanceID nextID = 2100000;
     for (const Case& c : cases)
@@ -539,15 +559,7 @@ TEST_F(CloneObjectTest, ALinkWhoseAwakeReplacesItselfIsNotHandedOutAsItsReplacem
         SCOPED_TRACE(c.what);
         GameObject* go = Make("Prefab");
         // As the file lists them: the link that replaces itself, then two.
-        gStoredLinks.clear();
-        for (int value : {100, 101, 102})
-        {
-            gStoredLinks.push_back({nextID, go, 0u, value});
-            GameObject::ComponentPair entry(214, TaggedObjectPtr<Tavro::Component>());
-            entry.second.SetTaggedInstanceID(nextID);
-            go->GetComponentContainerInternal().push_back(entry);
-            nextID += 2;
-        }
+        ListThreeStoredLinks(*go, nextID);
         const InstanceID replacing = gStoredLinks[0].id;
         const void* freed = nullptr;
         Link* replacement = nullptr;
@@ -616,13 +628,7 @@ TEST_F(CloneObjectTest, ALinkWhoseAwakeDestroysItselfGivesNothingAndIsNotReadOnc
              Link* found = go.QueryComponent<Link>();
              return found != nullptr ? std::vector<int>{found->value} : std::vector<int>();
          }},
-        {"a send",
-         [](GameObject& go) {
-             gHeard.clear();
-             MessageData data;
-             go.SendMessageToComponents(kLayerChanged, data);
-             return gHeard;
-         }},
+        {"a send", SendLayersChanged},
     };
     InstanceID nextID = 2200000;
     for (const Case& c : cases)
@@ -630,15 +636,7 @@ TEST_F(CloneObjectTest, ALinkWhoseAwakeDestroysItselfGivesNothingAndIsNotReadOnc
         SCOPED_TRACE(c.what);
         GameObject* go = Make("Prefab");
         // As the file lists them: the link that removes itself, then two.
-        gStoredLinks.clear();
-        for (int value : {100, 101, 102})
-        {
-            gStoredLinks.push_back({nextID, go, 0u, value});
-            GameObject::ComponentPair entry(214, TaggedObjectPtr<Tavro::Component>());
-            entry.second.SetTaggedInstanceID(nextID);
-            go->GetComponentContainerInternal().push_back(entry);
-            nextID += 2;
-        }
+        ListThreeStoredLinks(*go, nextID);
         const InstanceID removing = gStoredLinks[0].id;
         const void* freed = nullptr;
         Link::gOnAwake = [&freed, removing](Link& link) {
