@@ -410,6 +410,32 @@ void ListThreeStoredLinks(GameObject& go, InstanceID& nextID)
         nextID += 2;
     }
 }
+
+// For a test's length, followed references read the stored links alone;
+// with `hearLayers`, a send of a changed layer reaches the links (gHeard).
+// The stored links go with it.
+class ReadingStoredLinks
+{
+public:
+    explicit ReadingStoredLinks(bool hearLayers = false)
+    {
+        static const PersistentObjectCallbacks callbacks = {ReadStoredLinkAlone, nullptr, nullptr, nullptr,
+                                                            nullptr,             nullptr, nullptr};
+        SetPersistentObjectCallbacks(&callbacks);
+        if (hearLayers)
+        {
+            RegisterMessageCallback(214, kLayerChanged, HearLayersChanged, 0);
+            BuildMessageHandler();
+        }
+    }
+    ~ReadingStoredLinks()
+    {
+        gStoredLinks.clear();
+        SetPersistentObjectCallbacks(nullptr);
+    }
+    ReadingStoredLinks(const ReadingStoredLinks&) = delete;
+    ReadingStoredLinks& operator=(const ReadingStoredLinks&) = delete;
+};
 } // namespace
 
 // A game object whose list still names its links (as it is read) hands each
@@ -422,9 +448,7 @@ void ListThreeStoredLinks(GameObject& go, InstanceID& nextID)
 // in) left out the link being read.
 TEST_F(CloneObjectTest, ALinkWhoseAwakeWalksItsGameObjectsListIsHandedOutOnTheFirstUse)
 {
-    static const PersistentObjectCallbacks callbacks = {ReadStoredLinkAlone, nullptr, nullptr, nullptr,
-                                                        nullptr,             nullptr, nullptr};
-    SetPersistentObjectCallbacks(&callbacks);
+    ReadingStoredLinks reading;
     struct Case
     {
         const char* what;
@@ -512,8 +536,6 @@ TEST_F(CloneObjectTest, ALinkWhoseAwakeWalksItsGameObjectsListIsHandedOutOnTheFi
             EXPECT_EQ(read, go->GetComponentPtrAtIndex(i + 1)) << i;
         }
     }
-    gStoredLinks.clear();
-    SetPersistentObjectCallbacks(nullptr);
 }
 
 // A link read alone whose awake destroys it at once and adds another (a
@@ -525,11 +547,7 @@ TEST_F(CloneObjectTest, ALinkWhoseAwakeWalksItsGameObjectsListIsHandedOutOnTheFi
 // to it twice.
 TEST_F(CloneObjectTest, ALinkWhoseAwakeReplacesItselfIsNotHandedOutAsItsReplacement)
 {
-    static const PersistentObjectCallbacks callbacks = {ReadStoredLinkAlone, nullptr, nullptr, nullptr,
-                                                        nullptr,             nullptr, nullptr};
-    SetPersistentObjectCallbacks(&callbacks);
-    RegisterMessageCallback(214, kLayerChanged, HearLayersChanged, 0);
-    BuildMessageHandler();
+    ReadingStoredLinks reading(true);
     struct Case
     {
         const char* what;
@@ -595,8 +613,6 @@ TEST_F(CloneObjectTest, ALinkWhoseAwakeReplacesItselfIsNotHandedOutAsItsReplacem
         }
         EXPECT_EQ(1, std::count(met.begin(), met.end(), 999)) << "met " << metText;
     }
-    gStoredLinks.clear();
-    SetPersistentObjectCallbacks(nullptr);
 }
 
 // A link read alone whose awake destroys it and adds nothing (a script
@@ -606,11 +622,7 @@ TEST_F(CloneObjectTest, ALinkWhoseAwakeReplacesItselfIsNotHandedOutAsItsReplacem
 // it, which the sanitizer reported as a use of freed memory.
 TEST_F(CloneObjectTest, ALinkWhoseAwakeDestroysItselfGivesNothingAndIsNotReadOnceFreed)
 {
-    static const PersistentObjectCallbacks callbacks = {ReadStoredLinkAlone, nullptr, nullptr, nullptr,
-                                                        nullptr,             nullptr, nullptr};
-    SetPersistentObjectCallbacks(&callbacks);
-    RegisterMessageCallback(214, kLayerChanged, HearLayersChanged, 0);
-    BuildMessageHandler();
+    ReadingStoredLinks reading(true);
     struct Case
     {
         const char* what;
@@ -667,6 +679,4 @@ TEST_F(CloneObjectTest, ALinkWhoseAwakeDestroysItselfGivesNothingAndIsNotReadOnc
             EXPECT_EQ(1, std::count(met.begin(), met.end(), value)) << value << " met again";
         }
     }
-    gStoredLinks.clear();
-    SetPersistentObjectCallbacks(nullptr);
 }
